@@ -1,0 +1,11 @@
+#include "start/bmrozav.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (!Main())
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the program. Without a settings file beside the
+# program, the demo outlet is created first, so the program opens on real data.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+scripts/build.sh build
+program_dir=build
+if [ ! -f "$program_dir/ROZAV.INI" ]; then
+  build/rozav_seed --sqlite "$program_dir/demo.db" --ini "$program_dir/ROZAV.INI"
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found: starting the program under a virtual display (Xvfb)."
+  exec xvfb-run -a "$program_dir/ROZAV"
+fi
+exec "$program_dir/ROZAV"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program and its tests need, when any is missing.
+# Non-interactive, idempotent, quiet when everything is there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ccache pkg-config clang-format
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  unixodbc-dev tdsodbc odbc-mdbtools mdbtools mdbtools-dev libglib2.0-dev
+  postgresql
+  fonts-arphic-uming fonts-arphic-ukai fonts-liberation
+  xvfb x11-apps
+)
+if [ "${1:-}" = "--with-clang" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

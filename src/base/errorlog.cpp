@@ -1,0 +1,69 @@
+#include "base/errorlog.h"
+
+#include "base/big5.h"
+#include "base/clock.h"
+#include "base/globals.h"
+#include "dialogs/dialogsport.h"
+#include "platform/platform.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void appendErrorEntry(const QString& logName, const Failure& failure)
+{
+    const QString timeLine = QStringLiteral("**記錄時間 - ") +
+                             Clock::now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) + kCrLf;
+    appendToFile(globals().ErrFile,
+                 Big5::fromUnicode(timeLine + errorEntryBody(logName, failure)));
+}
+
+} // namespace
+
+bool appendToFile(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    return written;
+}
+
+QString errorEntryBody(const QString& logName, const Failure& failure)
+{
+    // The number in sign-or-blank form: a blank before a number of zero or more.
+    const QString number = failure.number >= 0 ? QStringLiteral(" %1").arg(failure.number)
+                                               : QString::number(failure.number);
+    return QStringLiteral("處理程序: (") + logName + QStringLiteral(")") + kCrLf +
+           QStringLiteral("執行錯誤, 代碼: ") + number + kCrLf + QStringLiteral("訊息: ") + kCrLf +
+           QStringLiteral("     ") + failure.message + kCrLf + kCrLf;
+}
+
+void ErrLog(const QString& logName, const Failure& failure) { appendErrorEntry(logName, failure); }
+
+void ErrLogMsg(const QString& logName, const Failure& failure) { ErrLogAsk(logName, failure); }
+
+int ErrLogAsk(const QString& logName, const Failure& failure)
+{
+    dialogs().beep();
+    appendErrorEntry(logName, failure);
+    dialogs().messageBox(errorEntryBody(logName, failure), DialogsPort::Icon::Warning,
+                         kProgramTitle);
+    platform().desktop->restoreDefaultCursor();
+    return 1; // the box offers OK only
+}
+
+void WriteLog(const QString& text)
+{
+    const QString line =
+        Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" => ") +
+        text + kCrLf;
+    if (!appendToFile(globals().LogFile, Big5::fromUnicode(line)))
+        ErrLog(QStringLiteral("WriteLog"),
+               Failure{75, QStringLiteral("無法寫入記錄檔: ") + globals().LogFile});
+}

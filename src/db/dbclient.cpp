@@ -1,0 +1,169 @@
+#include "db/dbclient.h"
+
+#include "base/failure.h"
+#include "db/connectionstring.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+
+Failure databaseFailure(const QSqlError& error)
+{
+    bool numeric = false;
+    const int native = error.nativeErrorCode().toInt(&numeric);
+    // Database failures carry negative numbers.
+    const int number = numeric && native != 0 ? -std::abs(native) : -2147217900;
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("database error");
+    return Failure{number, text};
+}
+
+} // namespace
+
+ResultSet::ResultSet(std::shared_ptr<const Data> rows) : data(std::move(rows)) {}
+
+bool ResultSet::isOpen() const { return data != nullptr; }
+void ResultSet::close() { data.reset(); }
+bool ResultSet::eof() const { return !data || position >= data->rows.size(); }
+void ResultSet::moveNext()
+{
+    if (!eof())
+        ++position;
+}
+int ResultSet::recordCount() const { return data ? int(data->rows.size()) : 0; }
+int ResultSet::fieldCount() const { return data ? int(data->names.size()) : 0; }
+
+QString ResultSet::fieldName(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        throw Failure{3265, QStringLiteral("找不到欄位 %1").arg(field)};
+    return data->names[field];
+}
+
+int ResultSet::fieldType(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        throw Failure{3265, QStringLiteral("找不到欄位 %1").arg(field)};
+    return data->types[field];
+}
+
+QVariant ResultSet::value(int field) const
+{
+    if (eof())
+        throw Failure{3021, QStringLiteral("目前沒有記錄 (BOF 或 EOF)")};
+    if (field < 0 || field >= fieldCount())
+        throw Failure{3265, QStringLiteral("找不到欄位 %1").arg(field)};
+    return data->rows[position][field];
+}
+
+QVariant ResultSet::value(const QString& name) const
+{
+    for (int i = 0; i < fieldCount(); ++i)
+        if (data->names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return value(i);
+    throw Failure{3265, QStringLiteral("找不到欄位 ") + name};
+}
+
+Connection::Connection() : connectionName(QUuid::createUuid().toString()) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString& connectionString, int connectTimeoutSeconds)
+{
+    close();
+    adoString = connectionString;
+    const DriverSettings settings = mapConnectionString(connectionString, connectTimeoutSeconds);
+    providerName = settings.provider;
+    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connectionName);
+    db.setDatabaseName(settings.databaseName);
+    db.setHostName(settings.hostName);
+    if (settings.port > 0)
+        db.setPort(settings.port);
+    db.setUserName(settings.userName);
+    db.setPassword(settings.password);
+    db.setConnectOptions(settings.options);
+    if (!db.open()) {
+        const Failure failure = databaseFailure(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw failure;
+    }
+    settings.afterOpen(db);
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(connectionName) &&
+           QSqlDatabase::database(connectionName, false).isOpen();
+}
+
+QString Connection::provider() const { return isOpen() ? providerName : QString(); }
+QString Connection::connectionString() const { return isOpen() ? adoString : QString(); }
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(connectionName, false); }
+
+void Connection::setStatementObserver(std::function<void(const QString&)> newObserver)
+{
+    observer = std::move(newObserver);
+}
+
+ResultSet Connection::query(const QString& sql)
+{
+    if (observer)
+        observer(sql);
+    if (!isOpen())
+        throw Failure{-2147217843, QStringLiteral("連線未開啟")};
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        throw databaseFailure(query.lastError());
+    auto data = std::make_shared<ResultSet::Data>();
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        data->names << record.fieldName(i);
+        data->types << record.field(i).metaType().id();
+    }
+    while (query.next()) {
+        QVector<QVariant> row(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row[i] = query.value(i);
+        data->rows.append(std::move(row));
+    }
+    if (query.lastError().isValid())
+        throw databaseFailure(query.lastError());
+    return ResultSet(std::move(data));
+}
+
+int Connection::execute(const QString& sql)
+{
+    if (observer)
+        observer(sql);
+    if (!isOpen())
+        throw Failure{-2147217843, QStringLiteral("連線未開啟")};
+    QSqlQuery query(database());
+    if (!query.exec(sql))
+        throw databaseFailure(query.lastError());
+    return query.numRowsAffected();
+}
+
+Connection& gCNT()
+{
+    static Connection shared;
+    return shared;
+}

@@ -1,0 +1,42 @@
+#include "dialogs/dialogsport.h"
+
+namespace {
+
+// Answers every question with "cancel" and shows nothing: the port before any window exists.
+class SilentDialogs final : public DialogsPort {
+public:
+    bool showMsg(const QString&, const QString&, const QString&, ResultSet*, const QString&,
+                 const QString&, bool) override
+    {
+        return false;
+    }
+    bool numKeyInput(QString&, const QString&, const QString&) override { return false; }
+    bool alphaKeyInput(QString&, const QString&, const QString&) override { return false; }
+    bool pickRst(ResultSet&, const QString&, const QString&, QString&, QString&) override
+    {
+        return false;
+    }
+    void messageBox(const QString&, Icon, const QString&) override {}
+    bool inputBox(const QString&, const QString&, const QString&, QString& answer) override
+    {
+        answer.clear();
+        return false;
+    }
+    void beep() override {}
+};
+
+DialogsPort*& current()
+{
+    static DialogsPort* port = nullptr;
+    return port;
+}
+
+} // namespace
+
+DialogsPort& dialogs()
+{
+    static SilentDialogs silent;
+    return current() ? *current() : silent;
+}
+
+void setDialogs(DialogsPort* port) { current() = port; }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <memory>
+
+// The thin layer standing in for the Windows services the program uses. Each service is a small
+// interface with a real implementation (platform_linux.cpp) and a fake in tests/support.
+
+// Per-user application settings, addressed by application, section and key (the suite's
+// registry store). Absent values read as the empty text.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual QString value(const QString& app, const QString& section, const QString& key) = 0;
+    virtual void setValue(const QString& app, const QString& section, const QString& key,
+                          const QString& value) = 0;
+};
+
+// One running copy per user session.
+class InstanceLock {
+public:
+    virtual ~InstanceLock() = default;
+    // True when this process is now the only copy; false when another copy holds the lock.
+    virtual bool acquire(const QString& name) = 0;
+};
+
+// Starts a command line as a process of its own and waits for it.
+class ProcessRunner {
+public:
+    virtual ~ProcessRunner() = default;
+    // Returns the exit code, or a negative code when the command cannot be started.
+    virtual int runAndWait(const QString& commandLine) = 0;
+};
+
+// Desktop: browser, beep, screen, mouse pointer.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual bool openUrl(const QString& url) = 0;
+    virtual void beep() = 0;
+    virtual QSize screenSizeTwips() = 0;
+    virtual void setBusyCursor(bool busy) = 0; // the hourglass over the whole program
+    virtual void restoreDefaultCursor() = 0;   // back to the arrow, whatever was set
+};
+
+class Printers {
+public:
+    virtual ~Printers() = default;
+    virtual QString defaultPrinterName() = 0;
+};
+
+class SerialPorts {
+public:
+    virtual ~SerialPorts() = default;
+    // True when the device (a COMn or LPTn name) can be opened and closed again.
+    virtual bool canOpen(const QString& device) = 0;
+};
+
+struct Platform {
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<InstanceLock> instanceLock;
+    std::unique_ptr<ProcessRunner> processes;
+    std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<Printers> printers;
+    std::unique_ptr<SerialPorts> serialPorts;
+};
+
+// The services in use; the real ones unless a test installed others.
+Platform& platform();
+std::unique_ptr<Platform> makeRealPlatform();

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QMap>
+#include <QStringList>
+
+// Fakes of the platform services; install() puts them in place for the running test and
+// restores the real ones when the object goes away.
+struct FakeSettingsStore : SettingsStore {
+    QMap<QString, QString> values; // "app/section/key" -> value
+    QString value(const QString& app, const QString& section, const QString& key) override
+    {
+        return values.value(app + '/' + section + '/' + key);
+    }
+    void setValue(const QString& app, const QString& section, const QString& key,
+                  const QString& value) override
+    {
+        values[app + '/' + section + '/' + key] = value;
+    }
+};
+
+struct FakeInstanceLock : InstanceLock {
+    bool othersRunning = false;
+    bool acquire(const QString&) override { return !othersRunning; }
+};
+
+struct FakeProcessRunner : ProcessRunner {
+    QStringList commands;
+    int exitCode = 0;
+    int runAndWait(const QString& commandLine) override
+    {
+        commands << commandLine;
+        return exitCode;
+    }
+};
+
+struct FakeDesktop : Desktop {
+    QStringList openedUrls;
+    int beeps = 0;
+    QSize screen{15360, 11520};
+    bool busy = false;
+    int cursorRestores = 0;
+    bool openUrl(const QString& url) override
+    {
+        openedUrls << url;
+        return true;
+    }
+    void beep() override { ++beeps; }
+    QSize screenSizeTwips() override { return screen; }
+    void setBusyCursor(bool on) override { busy = on; }
+    void restoreDefaultCursor() override
+    {
+        busy = false;
+        ++cursorRestores;
+    }
+};
+
+struct FakePrinters : Printers {
+    QString name;
+    QString defaultPrinterName() override { return name; }
+};
+
+struct FakeSerialPorts : SerialPorts {
+    QStringList openable; // device names (upper case) that open
+    QStringList tried;
+    bool canOpen(const QString& device) override
+    {
+        tried << device;
+        return openable.contains(device.toUpper());
+    }
+};
+
+class FakePlatform {
+public:
+    FakePlatform();
+    ~FakePlatform();
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
+
+    FakeSettingsStore* settings;
+    FakeInstanceLock* instanceLock;
+    FakeProcessRunner* processes;
+    FakeDesktop* desktop;
+    FakePrinters* printers;
+    FakeSerialPorts* serialPorts;
+
+private:
+    Platform saved;
+};

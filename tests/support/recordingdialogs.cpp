@@ -1,0 +1,90 @@
+#include "recordingdialogs.h"
+
+#include "db/dbclient.h"
+
+RecordingDialogs::RecordingDialogs() { setDialogs(this); }
+RecordingDialogs::~RecordingDialogs() { setDialogs(nullptr); }
+
+bool RecordingDialogs::showMsg(const QString& msg, const QString& title, const QString& pvReturn,
+                               ResultSet*, const QString& okTitle, const QString& cancelTitle,
+                               bool shortSize)
+{
+    calls << QStringLiteral("showMsg|%1|%2|%3|%4|%5|%6")
+                 .arg(title, msg, pvReturn, okTitle, cancelTitle,
+                      shortSize ? QStringLiteral("short") : QStringLiteral("full"));
+    return showMsgAnswers.isEmpty() ? false : showMsgAnswers.dequeue();
+}
+
+bool RecordingDialogs::keypad(const QString& kind, QString& text, const QString& header,
+                              const QString& defaultText)
+{
+    calls << kind + '|' + header + '|' + defaultText;
+    if (keypadAnswers.isEmpty())
+        return false;
+    const Answer answer = keypadAnswers.dequeue();
+    if (answer.ok)
+        text = answer.text;
+    return answer.ok;
+}
+
+bool RecordingDialogs::numKeyInput(QString& text, const QString& header,
+                                   const QString& defaultText)
+{
+    return keypad(QStringLiteral("numKey"), text, header, defaultText);
+}
+
+bool RecordingDialogs::alphaKeyInput(QString& text, const QString& header,
+                                     const QString& defaultText)
+{
+    return keypad(QStringLiteral("alphaKey"), text, header, defaultText);
+}
+
+bool RecordingDialogs::pickRst(ResultSet& rst, const QString& head1, const QString& head2,
+                               QString& pickCode, QString& pickDscp)
+{
+    calls << QStringLiteral("pick|%1|%2").arg(head1, head2);
+    pickedHeaders << head1 + '|' + head2;
+    QStringList codes, descriptions;
+    for (; !rst.eof(); rst.moveNext()) {
+        codes << rst.value(0).toString();
+        descriptions << rst.value(1).toString();
+    }
+    pickedCodes << codes;
+    pickCode.clear();
+    if (pickAnswers.isEmpty())
+        return false;
+    const Answer answer = pickAnswers.dequeue();
+    const int index = codes.indexOf(answer.text);
+    if (!answer.ok || index < 0)
+        return false;
+    pickCode = codes[index];
+    pickDscp = descriptions[index];
+    return true;
+}
+
+void RecordingDialogs::messageBox(const QString& text, Icon, const QString& title)
+{
+    calls << QStringLiteral("messageBox|%1|%2").arg(title, text);
+}
+
+bool RecordingDialogs::inputBox(const QString& prompt, const QString& title,
+                                const QString& defaultText, QString& answer)
+{
+    calls << QStringLiteral("inputBox|%1|%2|%3").arg(title, prompt, defaultText);
+    answer.clear();
+    if (inputBoxAnswers.isEmpty())
+        return false;
+    const Answer scripted = inputBoxAnswers.dequeue();
+    if (scripted.ok)
+        answer = scripted.text;
+    return scripted.ok;
+}
+
+QStringList RecordingDialogs::callsStartingWith(const QString& prefix) const
+{
+    QStringList matching;
+    for (const QString& call : calls)
+        if (call.startsWith(prefix))
+            matching << call;
+    return matching;
+}
