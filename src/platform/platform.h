@@ -25,12 +25,22 @@ public:
     virtual bool acquire(const QString& name) = 0;
 };
 
-// Starts a command line as a process of its own and waits for it.
+// Starts a command line as a process of its own (no shell) and waits for it while window
+// events go on. `windowStyle` is the Windows show mode (0 to 6) of the command's window.
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
-    // Returns the exit code, or a negative code when the command cannot be started.
-    virtual int runAndWait(const QString& commandLine) = 0;
+    // Returns the exit code; throws Failure with the start failure's number (53 when the
+    // program is not found) when the command cannot be started.
+    virtual int runAndWait(const QString& commandLine, int windowStyle) = 0;
+};
+
+// Who runs the program where.
+class SessionInfo {
+public:
+    virtual ~SessionInfo() = default;
+    virtual QString computerName() = 0;
+    virtual QString userName() = 0;
 };
 
 // Desktop: browser, beep, screen, mouse pointer.
@@ -61,6 +71,7 @@ struct Platform {
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<InstanceLock> instanceLock;
     std::unique_ptr<ProcessRunner> processes;
+    std::unique_ptr<SessionInfo> session;
     std::unique_ptr<Desktop> desktop;
     std::unique_ptr<Printers> printers;
     std::unique_ptr<SerialPorts> serialPorts;

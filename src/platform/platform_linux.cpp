@@ -1,48 +1,65 @@
 #include "platform/platform.h"
 
+#include "base/failure.h"
+#include "base/utils.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QUrl>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
-// The registry store of the suite as an INI file per user (QSettings, user scope); the
-// application is the file, the section a group. On Windows QSettings' native format would
-// put the same values into the registry.
+// The suite's per-user store: one INI file per application in the user's configuration folder
+// (~/.config/POS/<application>.ini), the section a group, the key a value in it. On Windows
+// the native format puts the values where the suite's other programs keep them in the
+// registry (HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application>\<section>).
 class QtSettingsStore final : public SettingsStore {
 public:
-    QString value(const QString& app, const QString& section, const QString& key) override
-    {
-        return store(app).value(section + QLatin1Char('/') + key).toString();
+    QString value(const QString& app, const QString& section, const QString& key) override {
+        return store(app)->value(section + QLatin1Char('/') + key).toString();
     }
     void setValue(const QString& app, const QString& section, const QString& key,
-                  const QString& value) override
-    {
-        QSettings settings = store(app);
-        settings.setValue(section + QLatin1Char('/') + key, value);
-        settings.sync();
+                  const QString& value) override {
+        auto settings = store(app);
+        settings->setValue(section + QLatin1Char('/') + key, value);
+        settings->sync();
     }
 
 private:
-    static QSettings store(const QString& app)
-    {
-        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ROZAV"), app);
+    static std::unique_ptr<QSettings> store(const QString& app) {
+#ifdef Q_OS_WIN
+        return std::make_unique<QSettings>(QStringLiteral("VB and VBA Program Settings"), app);
+#else
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                           QStringLiteral("POS"), app);
+#endif
     }
 };
 
+// A lock file in the user's runtime folder ($XDG_RUNTIME_DIR), which belongs to the user's
+// session. The lock is held while this process lives; the lock of a copy that died is stale
+// and taken over.
 class LockFileInstanceLock final : public InstanceLock {
 public:
-    bool acquire(const QString& name) override
-    {
-        lock = std::make_unique<QLockFile>(QDir::temp().filePath(name + QStringLiteral(".lock")));
-        lock->setStaleLockTime(0); // held while the process lives; a dead holder's lock is stale
+    bool acquire(const QString& name) override {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (folder.isEmpty())
+            folder = QDir::tempPath();
+        lock = std::make_unique<QLockFile>(QDir(folder).filePath(name + QStringLiteral(".lock")));
+        lock->setStaleLockTime(0); // never stale by age, only when its holder is gone
         return lock->tryLock(0);
     }
 
@@ -52,52 +69,61 @@ private:
 
 class QProcessRunner final : public ProcessRunner {
 public:
-    int runAndWait(const QString& commandLine) override
-    {
+    // Linux windows have no show mode to pass on; the style only matters on Windows.
+    int runAndWait(const QString& commandLine, int) override {
         QStringList arguments = QProcess::splitCommand(commandLine);
         if (arguments.isEmpty())
-            return kNotStarted;
+            throw Failure{5, QStringLiteral("程序呼叫或引數不正確")};
         const QString program = arguments.takeFirst();
         QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(program, arguments);
         if (!process.waitForStarted())
-            return kNotStarted;
+            throw startFailure(program);
         // Window events go on while the command runs, so the program stays responsive.
         while (!process.waitForFinished(100))
             QCoreApplication::processEvents();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : kNotStarted;
+        // A command killed by a signal reports it the way shells do.
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode()
+                                                            : 128 + process.exitCode();
     }
 
 private:
-    // "File not found" (53) in the form the Windows process start reports it.
-    static constexpr int kNotStarted = 53 - 2147221504;
+    static Failure startFailure(const QString& program) {
+        if (QStandardPaths::findExecutable(program).isEmpty() && !QFileInfo(program).isExecutable())
+            return Failure{53, QStringLiteral("找不到檔案: ") + program};
+        return Failure{70, QStringLiteral("沒有使用權限: ") + program};
+    }
+};
+
+class SystemSessionInfo final : public SessionInfo {
+public:
+    QString computerName() override { return QSysInfo::machineHostName(); }
+    QString userName() override {
+        if (const passwd* entry = getpwuid(geteuid()))
+            return QString::fromLocal8Bit(entry->pw_name);
+        return qEnvironmentVariable("USER");
+    }
 };
 
 class QtDesktop final : public Desktop {
 public:
-    bool openUrl(const QString& url) override
-    {
-        return QDesktopServices::openUrl(QUrl(url));
-    }
+    bool openUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
     void beep() override { QApplication::beep(); }
-    QSize screenSizeTwips() override
-    {
+    QSize screenSizeTwips() override {
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen)
             return {};
         const QSize pixels = screen->size();
-        const qreal twipsPerPixel = 1440.0 / screen->logicalDotsPerInch();
-        return QSize(qRound(pixels.width() * twipsPerPixel), qRound(pixels.height() * twipsPerPixel));
+        return QSize(int(pixelsToTwips(pixels.width())), int(pixelsToTwips(pixels.height())));
     }
-    void setBusyCursor(bool busy) override
-    {
+    void setBusyCursor(bool busy) override {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             restoreDefaultCursor();
     }
-    void restoreDefaultCursor() override
-    {
+    void restoreDefaultCursor() override {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
@@ -111,9 +137,11 @@ public:
 // COMn is the serial device of that number, LPTn the parallel one.
 class DeviceSerialPorts final : public SerialPorts {
 public:
-    bool canOpen(const QString& device) override
-    {
-        QFile file(devicePath(device));
+    bool canOpen(const QString& device) override {
+        const QString path = devicePath(device);
+        if (path.isEmpty())
+            return false;
+        QFile file(path);
         if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             return false;
         file.close();
@@ -121,27 +149,28 @@ public:
     }
 
 private:
-    static QString devicePath(const QString& device)
-    {
-        const QString upper = device.toUpper();
+    static QString devicePath(const QString& device) {
+        const QString upper = device.trimmed().toUpper();
         bool ok = false;
         const int number = upper.mid(3).toInt(&ok);
         if (!ok || number < 1)
-            return QStringLiteral("/dev/null/none");
+            return {};
         if (upper.startsWith(QLatin1String("COM")))
             return QStringLiteral("/dev/ttyS%1").arg(number - 1);
-        return QStringLiteral("/dev/lp%1").arg(number - 1);
+        if (upper.startsWith(QLatin1String("LPT")))
+            return QStringLiteral("/dev/lp%1").arg(number - 1);
+        return {};
     }
 };
 
 } // namespace
 
-std::unique_ptr<Platform> makeRealPlatform()
-{
+std::unique_ptr<Platform> makeRealPlatform() {
     auto services = std::make_unique<Platform>();
     services->settings = std::make_unique<QtSettingsStore>();
     services->instanceLock = std::make_unique<LockFileInstanceLock>();
     services->processes = std::make_unique<QProcessRunner>();
+    services->session = std::make_unique<SystemSessionInfo>();
     services->desktop = std::make_unique<QtDesktop>();
     services->printers = std::make_unique<QtPrinters>();
     services->serialPorts = std::make_unique<DeviceSerialPorts>();

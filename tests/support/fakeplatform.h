@@ -1,21 +1,20 @@
 #pragma once
 
+#include "base/failure.h"
 #include "platform/platform.h"
 
 #include <QMap>
 #include <QStringList>
 
-// Fakes of the platform services; install() puts them in place for the running test and
-// restores the real ones when the object goes away.
+// Fakes of the platform services. A FakePlatform puts them in place while it lives and
+// restores the services it replaced when it goes away.
 struct FakeSettingsStore : SettingsStore {
     QMap<QString, QString> values; // "app/section/key" -> value
-    QString value(const QString& app, const QString& section, const QString& key) override
-    {
+    QString value(const QString& app, const QString& section, const QString& key) override {
         return values.value(app + '/' + section + '/' + key);
     }
     void setValue(const QString& app, const QString& section, const QString& key,
-                  const QString& value) override
-    {
+                  const QString& value) override {
         values[app + '/' + section + '/' + key] = value;
     }
 };
@@ -27,12 +26,23 @@ struct FakeInstanceLock : InstanceLock {
 
 struct FakeProcessRunner : ProcessRunner {
     QStringList commands;
+    QList<int> windowStyles;
     int exitCode = 0;
-    int runAndWait(const QString& commandLine) override
-    {
+    int startFailure = 0; // when not 0, the command "cannot be started" with this number
+    int runAndWait(const QString& commandLine, int windowStyle) override {
         commands << commandLine;
+        windowStyles << windowStyle;
+        if (startFailure != 0)
+            throw Failure{startFailure, QStringLiteral("cannot start ") + commandLine};
         return exitCode;
     }
+};
+
+struct FakeSessionInfo : SessionInfo {
+    QString computer = QStringLiteral("PC1");
+    QString user = QStringLiteral("U1");
+    QString computerName() override { return computer; }
+    QString userName() override { return user; }
 };
 
 struct FakeDesktop : Desktop {
@@ -41,16 +51,14 @@ struct FakeDesktop : Desktop {
     QSize screen{15360, 11520};
     bool busy = false;
     int cursorRestores = 0;
-    bool openUrl(const QString& url) override
-    {
+    bool openUrl(const QString& url) override {
         openedUrls << url;
         return true;
     }
     void beep() override { ++beeps; }
     QSize screenSizeTwips() override { return screen; }
     void setBusyCursor(bool on) override { busy = on; }
-    void restoreDefaultCursor() override
-    {
+    void restoreDefaultCursor() override {
         busy = false;
         ++cursorRestores;
     }
@@ -64,8 +72,7 @@ struct FakePrinters : Printers {
 struct FakeSerialPorts : SerialPorts {
     QStringList openable; // device names (upper case) that open
     QStringList tried;
-    bool canOpen(const QString& device) override
-    {
+    bool canOpen(const QString& device) override {
         tried << device;
         return openable.contains(device.toUpper());
     }
@@ -81,6 +88,7 @@ public:
     FakeSettingsStore* settings;
     FakeInstanceLock* instanceLock;
     FakeProcessRunner* processes;
+    FakeSessionInfo* session;
     FakeDesktop* desktop;
     FakePrinters* printers;
     FakeSerialPorts* serialPorts;
