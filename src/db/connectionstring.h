@@ -1,21 +1,47 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
-// How an ADO-style connection string (Provider=...;Data Source=...;...) reaches a Qt driver.
+// How an ADO-style connection string (Provider=...;Data Source=...;...) reaches a Qt driver:
+//   SQLOLEDB                  QODBC with the FreeTDS driver (server, port, catalogue, user,
+//   password) MSDASQL                   QODBC with the rest of the string PostgreSQL..., PGNP QPSQL
+//   SQLite                    QSQLITE; a relative Data Source is taken from the program's folder
+//   Microsoft.Jet.OLEDB.4.0   QODBC with the mdbtools driver (read-only Access files)
+//   MSDAORA                   QODBC with an installed Oracle driver
 struct DriverSettings {
-    QString provider; // as the string names it
-    QString driver;   // QSQLITE, QPSQL, QODBC
-    QString databaseName;
+    QString provider;     // as the string names it
+    QString driver;       // QSQLITE, QPSQL, QODBC
+    QString databaseName; // file, database, or the whole ODBC connection string
     QString hostName;
     int port = 0;
     QString userName;
     QString password;
     QString options;
-    std::function<void(QSqlDatabase&)> afterOpen = [](QSqlDatabase&) {};
 };
 
-// Throws Failure when the provider is unknown or its driver is not installed.
+// The key=value parts of a connection string, in order. Values may be enclosed in double or
+// single quotes (a doubled quote inside stands for one) or, as ODBC writes them, in braces.
+// Throws Failure for a part without "=" or an unclosed quote.
+struct ConnectionPart {
+    QString key;
+    QString value;
+};
+QList<ConnectionPart> splitConnectionString(const QString& connectionString);
+
+// The string without its password parts, as an open ADO connection reports it back.
+QString withoutPassword(const QString& connectionString);
+
+// The string with the value of every password part replaced by "****", as boxes and logs show
+// it: a secret is never shown or written in the clear. Works on malformed strings too.
+QString maskPassword(const QString& connectionString);
+
+// Throws Failure when the string is malformed, the provider unknown or its driver not installed;
+// the message names what is missing.
 DriverSettings mapConnectionString(const QString& connectionString, int connectTimeoutSeconds);
+
+// The ODBC drivers registered with the driver manager (odbcinst.ini).
+QStringList installedOdbcDrivers();

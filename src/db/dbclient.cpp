@@ -11,8 +11,7 @@
 
 namespace {
 
-Failure databaseFailure(const QSqlError& error)
-{
+Failure databaseFailure(const QSqlError& error) {
     bool numeric = false;
     const int native = error.nativeErrorCode().toInt(&numeric);
     // Database failures carry negative numbers.
@@ -25,35 +24,42 @@ Failure databaseFailure(const QSqlError& error)
 
 } // namespace
 
-ResultSet::ResultSet(std::shared_ptr<const Data> rows) : data(std::move(rows)) {}
+ResultSet::ResultSet(std::shared_ptr<const Data> rows)
+    : data(std::move(rows)) {}
 
-bool ResultSet::isOpen() const { return data != nullptr; }
-void ResultSet::close() { data.reset(); }
-bool ResultSet::eof() const { return !data || position >= data->rows.size(); }
-void ResultSet::moveNext()
-{
+bool ResultSet::isOpen() const {
+    return data != nullptr;
+}
+void ResultSet::close() {
+    data.reset();
+}
+bool ResultSet::eof() const {
+    return !data || position >= data->rows.size();
+}
+void ResultSet::moveNext() {
     if (!eof())
         ++position;
 }
-int ResultSet::recordCount() const { return data ? int(data->rows.size()) : 0; }
-int ResultSet::fieldCount() const { return data ? int(data->names.size()) : 0; }
+int ResultSet::recordCount() const {
+    return data ? int(data->rows.size()) : 0;
+}
+int ResultSet::fieldCount() const {
+    return data ? int(data->names.size()) : 0;
+}
 
-QString ResultSet::fieldName(int field) const
-{
+QString ResultSet::fieldName(int field) const {
     if (field < 0 || field >= fieldCount())
         throw Failure{3265, QStringLiteral("找不到欄位 %1").arg(field)};
     return data->names[field];
 }
 
-int ResultSet::fieldType(int field) const
-{
+int ResultSet::fieldType(int field) const {
     if (field < 0 || field >= fieldCount())
         throw Failure{3265, QStringLiteral("找不到欄位 %1").arg(field)};
     return data->types[field];
 }
 
-QVariant ResultSet::value(int field) const
-{
+QVariant ResultSet::value(int field) const {
     if (eof())
         throw Failure{3021, QStringLiteral("目前沒有記錄 (BOF 或 EOF)")};
     if (field < 0 || field >= fieldCount())
@@ -61,20 +67,21 @@ QVariant ResultSet::value(int field) const
     return data->rows[position][field];
 }
 
-QVariant ResultSet::value(const QString& name) const
-{
+QVariant ResultSet::value(const QString& name) const {
     for (int i = 0; i < fieldCount(); ++i)
         if (data->names[i].compare(name, Qt::CaseInsensitive) == 0)
             return value(i);
     throw Failure{3265, QStringLiteral("找不到欄位 ") + name};
 }
 
-Connection::Connection() : connectionName(QUuid::createUuid().toString()) {}
+Connection::Connection()
+    : connectionName(QUuid::createUuid().toString()) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
-void Connection::open(const QString& connectionString, int connectTimeoutSeconds)
-{
+void Connection::open(const QString& connectionString, int connectTimeoutSeconds) {
     close();
     adoString = connectionString;
     const DriverSettings settings = mapConnectionString(connectionString, connectTimeoutSeconds);
@@ -93,11 +100,9 @@ void Connection::open(const QString& connectionString, int connectTimeoutSeconds
         QSqlDatabase::removeDatabase(connectionName);
         throw failure;
     }
-    settings.afterOpen(db);
 }
 
-void Connection::close()
-{
+void Connection::close() {
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -107,24 +112,28 @@ void Connection::close()
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-bool Connection::isOpen() const
-{
+bool Connection::isOpen() const {
     return QSqlDatabase::contains(connectionName) &&
            QSqlDatabase::database(connectionName, false).isOpen();
 }
 
-QString Connection::provider() const { return isOpen() ? providerName : QString(); }
-QString Connection::connectionString() const { return isOpen() ? adoString : QString(); }
+QString Connection::provider() const {
+    return isOpen() ? providerName : QString();
+}
+// As ADO reports it after the open: without the password.
+QString Connection::connectionString() const {
+    return isOpen() ? withoutPassword(adoString) : QString();
+}
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(connectionName, false); }
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(connectionName, false);
+}
 
-void Connection::setStatementObserver(std::function<void(const QString&)> newObserver)
-{
+void Connection::setStatementObserver(std::function<void(const QString&)> newObserver) {
     observer = std::move(newObserver);
 }
 
-ResultSet Connection::query(const QString& sql)
-{
+ResultSet Connection::query(const QString& sql) {
     if (observer)
         observer(sql);
     if (!isOpen())
@@ -150,8 +159,7 @@ ResultSet Connection::query(const QString& sql)
     return ResultSet(std::move(data));
 }
 
-int Connection::execute(const QString& sql)
-{
+int Connection::execute(const QString& sql) {
     if (observer)
         observer(sql);
     if (!isOpen())
@@ -162,8 +170,7 @@ int Connection::execute(const QString& sql)
     return query.numRowsAffected();
 }
 
-Connection& gCNT()
-{
+Connection& gCNT() {
     static Connection shared;
     return shared;
 }

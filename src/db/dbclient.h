@@ -57,7 +57,8 @@ public:
     void close();
     bool isOpen() const;
 
-    // As the open connection reports them: the provider named in the string and the string.
+    // As the open connection reports them: the provider named in the string, and the string
+    // without its password parts (ADO does not keep a password it has used).
     QString provider() const;
     QString connectionString() const;
 

@@ -1,0 +1,5 @@
+#include "base/msgcatalogue.h"
+
+bool InitMsgDB() {
+    return false; // the catalogue reader follows
+}
