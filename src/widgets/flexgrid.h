@@ -1,24 +1,37 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTableView>
 #include <functional>
 
-class QStandardItemModel;
+class FlexGridModel;
+class QKeyEvent;
 
 // The grid the windows use, offering what the program needs of the VSFlexGrid control:
 // row 0 is the header row (shown as the column headers), data rows are 1 .. rows() - 1,
 // cells are addressed as text by row and column.
+//
+// While drawing is held off (setRedraw(false)) the grid only stores what it is given; the view
+// learns of the new rows and columns in one step when drawing is switched on again, so filling
+// many rows costs no painting and no per-row bookkeeping of the view.
+//
+// Editing: with setEditable(true) a cell editor opens on typing, F2, a double click or a touch on
+// the current cell. The hooks below let the window refuse an edit, refuse a text (the editor then
+// stays open with it), act on a committed text and see every key first. Tab moves to the next
+// cell to the right (wrapping to the next row); a Tab that arrives while a committed edit is still
+// being handled (afterEdit running) is carried out once afterEdit has returned.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
 
     int rows() const; // header row included
     void setRows(int rows);
     int cols() const;
     void setCols(int cols);
 
-    QString textMatrix(int row, int col) const;
+    QString textMatrix(int row, int col) const; // empty text outside the grid
     void setTextMatrix(int row, int col, const QString& text);
 
     // Appends a row; the text is split at TAB characters into the columns from column 0.
@@ -30,20 +43,34 @@ public:
     int findRow(const QString& text, int col = 0) const;
 
     void setFixedCols(int count); // columns left of `count` take no cursor and no editing
+    int fixedCols() const;
     void setColHidden(int col, bool hidden);
-    void setColAlignment(int col, Qt::Alignment alignment);
+    void setColAlignment(int col, Qt::Alignment alignment); // data cells; headers are centred
     void setColWidthTwips(int col, int twips);
     void autoSize(int firstCol, int lastCol); // fit columns to their contents
+    // The type code of a column's values, as the database reported it (QMetaType id); kept for
+    // the caller, the cells stay text.
+    void setColDataType(int col, int type);
+    int colDataType(int col) const;
     void setEditable(bool editable);
+    bool isEditable() const;
+    bool isEditing() const; // a cell editor is open
 
     int row() const; // current cell; -1 when none
     int col() const;
     void setCurrentCell(int row, int col);
 
     void setRedraw(bool on); // drawing held off while filling
+    bool redraw() const;
+
+    // Queues a Tab key stroke to the grid, as the window does to turn Enter into Tab. It is
+    // handled after the current event; when it meets a committed edit still being handled, it
+    // waits for afterEdit to return.
+    void queueTab();
 
     // Editing hooks. beforeEdit returning false refuses the editor; validateEdit returning false
-    // keeps the editor open with its text; afterEdit runs once the text is in the cell.
+    // keeps the editor open with its text; afterEdit runs once the text is in the cell and the
+    // editor is closed, before the cursor moves on.
     std::function<bool(int row, int col)> beforeEdit;
     std::function<bool(int row, int col, const QString& text)> validateEdit;
     std::function<void(int row, int col)> afterEdit;
@@ -53,5 +80,28 @@ public:
 
 signals:
     void currentCellChanged(int row, int col);
-    void clicked(int row, int col);
+    void cellClicked(int row, int col); // a data cell was clicked or touched
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyboardSearch(const QString&) override {} // typing edits; it never jumps rows
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class FlexGridDelegate;
+    void moveToNextCell(bool backwards = false);
+    void fitRowHeightToFinger();
+
+    FlexGridModel* model_;
+    QPersistentModelIndex editing_; // the cell whose editor is open
+    bool closing_ = false;          // between a commit of the editor and the end of its handling
+    bool textRefused_ = false;      // the last commit was refused: keep the editor open
+    bool committed_ = false;        // the last commit went in: afterEdit is due on close
+    bool inAfterEdit_ = false;
+    bool tabWaiting_ = false; // a Tab came while the committed edit was handled
 };

@@ -1,0 +1,555 @@
+#include "widgets/flexgrid.h"
+
+#include "base/utils.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaProperty>
+#include <QScroller>
+#include <QStyledItemDelegate>
+
+namespace {
+// A row a finger can hit: about 9.5 mm at 96 pixels to the inch.
+constexpr int kFingerPixels = 36;
+constexpr int kCellPadding = 12;
+constexpr int kHeaderPadding = 20;
+} // namespace
+
+// The cells as text rows, row 0 the header. The view is told of rows and columns through
+// `shownRows`/`shownCols`; while drawing is held off the storage runs ahead of them and catches
+// up in one step in publish().
+class FlexGridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    QVector<QStringList> cells;
+    int colCount = 0;
+    int fixedCols = 0;
+    bool editable = false;
+    bool redraw = true;
+    QVector<Qt::Alignment> alignments;
+    QVector<int> types;
+    QVector<bool> hidden;
+    QVector<int> widths; // pixels; -1 until set
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : qMax(0, shownRows - 1);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : shownCols;
+    }
+
+    QString text(int row, int col) const {
+        if (row < 0 || row >= cells.size() || col < 0 || col >= cells[row].size())
+            return {};
+        return cells[row][col];
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int col = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return text(index.row() + 1, col);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(alignments.value(col, Qt::AlignLeft) | Qt::AlignVCenter);
+        case Qt::BackgroundRole:
+            if (col < fixedCols)
+                return QApplication::palette().brush(QPalette::Button);
+            return {};
+        case Qt::ForegroundRole:
+            if (col < fixedCols)
+                return QApplication::palette().brush(QPalette::Active, QPalette::ButtonText);
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal)
+            return {};
+        if (role == Qt::DisplayRole)
+            return text(0, section);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        // Fixed cells are not enabled, so the cursor (keys and clicks) passes them by.
+        if (index.column() < fixedCols)
+            return Qt::ItemNeverHasChildren;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        if (editable)
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::EditRole || !index.isValid())
+            return false;
+        setText(index.row() + 1, index.column(), value.toString());
+        return true;
+    }
+
+    void setText(int row, int col, const QString& value) {
+        if (row < 0 || row >= cells.size() || col < 0 || col >= colCount)
+            return;
+        reindexCell(row, col, value);
+        cells[row][col] = value;
+        if (!redraw || row >= shownRows || col >= shownCols) {
+            changedWhileHidden = true;
+            return;
+        }
+        if (row == 0)
+            emit headerDataChanged(Qt::Horizontal, col, col);
+        else
+            emit dataChanged(index(row - 1, col), index(row - 1, col));
+    }
+
+    void setCols(int count) {
+        count = qMax(0, count);
+        colCount = count;
+        for (QStringList& row : cells)
+            row.resize(count);
+        alignments.resize(count, Qt::AlignLeft);
+        types.resize(count, 0);
+        hidden.resize(count, false);
+        widths.resize(count, -1);
+        fixedCols = qMin(fixedCols, count);
+        indexes.clear();
+        publish();
+    }
+
+    void setRows(int count) {
+        const int old = cells.size();
+        cells.resize(qMax(0, count));
+        for (int row = old; row < cells.size(); ++row)
+            cells[row].resize(colCount);
+        indexes.clear();
+        publish();
+    }
+
+    void appendRow(const QString& tabSeparated) {
+        QStringList row = tabSeparated.split(QLatin1Char('\t'));
+        row.resize(colCount);
+        const int rowNumber = cells.size();
+        for (auto it = indexes.begin(); it != indexes.end(); ++it) {
+            if (!it->contains(row[it.key()]))
+                it->insert(row[it.key()], rowNumber);
+        }
+        if (redraw && rowNumber >= 1 && rowNumber == shownRows) {
+            beginInsertRows({}, rowNumber - 1, rowNumber - 1);
+            cells.append(row);
+            ++shownRows;
+            endInsertRows();
+            return;
+        }
+        cells.append(row);
+        publish();
+    }
+
+    void removeRow(int row) {
+        if (row < 0 || row >= cells.size())
+            return;
+        indexes.clear();
+        if (redraw && row >= 1 && row < shownRows && shownRows == cells.size()) {
+            beginRemoveRows({}, row - 1, row - 1);
+            cells.remove(row);
+            --shownRows;
+            endRemoveRows();
+            return;
+        }
+        cells.remove(row);
+        changedWhileHidden = true;
+        publish();
+    }
+
+    int findRow(const QString& value, int col) const {
+        if (col < 0 || col >= colCount)
+            return -1;
+        auto it = indexes.find(col);
+        if (it == indexes.end()) {
+            QHash<QString, int> firstRows;
+            firstRows.reserve(cells.size());
+            for (int row = cells.size() - 1; row >= 1; --row)
+                firstRows.insert(cells[row][col], row);
+            it = indexes.insert(col, firstRows);
+        }
+        return it->value(value, -1);
+    }
+
+    void setRedraw(bool on) {
+        redraw = on;
+        if (on)
+            publish();
+    }
+
+    // Tells the view what changed since it last looked, in as few notices as possible.
+    void publish() {
+        if (!redraw)
+            return;
+        if (colCount > shownCols) {
+            beginInsertColumns({}, shownCols, colCount - 1);
+            shownCols = colCount;
+            endInsertColumns();
+        } else if (colCount < shownCols) {
+            beginRemoveColumns({}, colCount, shownCols - 1);
+            shownCols = colCount;
+            endRemoveColumns();
+        }
+        const int oldViewRows = qMax(0, shownRows - 1);
+        const int newViewRows = qMax(0, int(cells.size()) - 1);
+        if (newViewRows > oldViewRows) {
+            beginInsertRows({}, oldViewRows, newViewRows - 1);
+            shownRows = cells.size();
+            endInsertRows();
+        } else if (newViewRows < oldViewRows) {
+            beginRemoveRows({}, newViewRows, oldViewRows - 1);
+            shownRows = cells.size();
+            endRemoveRows();
+        } else {
+            shownRows = cells.size();
+        }
+        if (changedWhileHidden) {
+            changedWhileHidden = false;
+            if (shownCols > 0) {
+                emit headerDataChanged(Qt::Horizontal, 0, shownCols - 1);
+                if (newViewRows > 0)
+                    emit dataChanged(index(0, 0), index(newViewRows - 1, shownCols - 1));
+            }
+        }
+    }
+
+private:
+    // Keeps the find index of `col` true when a cell of it changes. When the changed cell was
+    // the first of its old text, the column's index is dropped and rebuilt at the next look-up.
+    void reindexCell(int row, int col, const QString& value) {
+        if (row == 0)
+            return;
+        auto it = indexes.find(col);
+        if (it == indexes.end())
+            return;
+        if (it->value(cells[row][col], -1) == row) {
+            indexes.erase(it);
+            return;
+        }
+        const int first = it->value(value, -1);
+        if (first < 0 || first > row)
+            it->insert(value, row);
+    }
+
+    int shownRows = 0;
+    int shownCols = 0;
+    bool changedWhileHidden = false;
+    mutable QHash<int, QHash<QString, int>> indexes; // column -> text -> first data row
+};
+
+// Lets the window see every key of the open editor first, and commits on Enter at once (not
+// queued), so a Tab the window queues on Enter arrives after the edit has been handled.
+class FlexGridDelegate : public QStyledItemDelegate {
+public:
+    explicit FlexGridDelegate(FlexGrid* grid)
+        : QStyledItemDelegate(grid)
+        , grid(grid) {}
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (grid->keyDownEdit && grid->keyDownEdit(key))
+                return true;
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    FlexGrid* grid;
+};
+
+FlexGrid::FlexGrid(QWidget* parent)
+    : QTableView(parent)
+    , model_(new FlexGridModel(this)) {
+    setModel(model_);
+    setItemDelegate(new FlexGridDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+    fitRowHeightToFinger();
+
+    connect(model_, &QAbstractItemModel::columnsInserted, this, [this](auto, int first, int last) {
+        for (int col = first; col <= last; ++col) {
+            setColumnHidden(col, model_->hidden.value(col));
+            if (model_->widths.value(col, -1) >= 0)
+                setColumnWidth(col, model_->widths[col]);
+        }
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        emit cellClicked(index.row() + 1, index.column());
+    });
+}
+
+FlexGrid::~FlexGrid() = default;
+
+int FlexGrid::rows() const {
+    return model_->cells.size();
+}
+void FlexGrid::setRows(int rows) {
+    model_->setRows(rows);
+}
+int FlexGrid::cols() const {
+    return model_->colCount;
+}
+void FlexGrid::setCols(int cols) {
+    model_->setCols(cols);
+}
+
+QString FlexGrid::textMatrix(int row, int col) const {
+    return model_->text(row, col);
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
+    model_->setText(row, col, text);
+}
+
+void FlexGrid::addItem(const QString& tabSeparatedText) {
+    model_->appendRow(tabSeparatedText);
+}
+void FlexGrid::removeItem(int row) {
+    model_->removeRow(row);
+}
+
+int FlexGrid::findRow(const QString& text, int col) const {
+    return model_->findRow(text, col);
+}
+
+void FlexGrid::setFixedCols(int count) {
+    model_->fixedCols = qBound(0, count, model_->colCount);
+    viewport()->update();
+}
+
+int FlexGrid::fixedCols() const {
+    return model_->fixedCols;
+}
+
+void FlexGrid::setColHidden(int col, bool hidden) {
+    if (col < 0 || col >= model_->colCount)
+        return;
+    model_->hidden[col] = hidden;
+    setColumnHidden(col, hidden);
+}
+
+void FlexGrid::setColAlignment(int col, Qt::Alignment alignment) {
+    if (col < 0 || col >= model_->colCount)
+        return;
+    model_->alignments[col] = alignment & Qt::AlignHorizontal_Mask;
+    viewport()->update();
+}
+
+void FlexGrid::setColWidthTwips(int col, int twips) {
+    if (col < 0 || col >= model_->colCount)
+        return;
+    model_->widths[col] = twipsToPixels(twips);
+    setColumnWidth(col, model_->widths[col]);
+}
+
+void FlexGrid::autoSize(int firstCol, int lastCol) {
+    const QFontMetrics cellMetrics = fontMetrics();
+    const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
+    const int widestChar = cellMetrics.maxWidth();
+    for (int col = qMax(0, firstCol); col <= qMin(lastCol, model_->colCount - 1); ++col) {
+        int width = headerMetrics.horizontalAdvance(textMatrix(0, col)) + kHeaderPadding;
+        for (int row = 1; row < rows(); ++row) {
+            const QString& text = model_->cells[row][col];
+            // Only texts that could be wider than the widest so far are measured.
+            if (int(text.size()) * widestChar + kCellPadding > width)
+                width = qMax(width, cellMetrics.horizontalAdvance(text) + kCellPadding);
+        }
+        model_->widths[col] = width;
+        setColumnWidth(col, width);
+    }
+}
+
+void FlexGrid::setColDataType(int col, int type) {
+    if (col >= 0 && col < model_->colCount)
+        model_->types[col] = type;
+}
+
+int FlexGrid::colDataType(int col) const {
+    return model_->types.value(col);
+}
+
+void FlexGrid::setEditable(bool editable) {
+    model_->editable = editable;
+    setEditTriggers(editable
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
+}
+
+bool FlexGrid::isEditable() const {
+    return model_->editable;
+}
+
+bool FlexGrid::isEditing() const {
+    return state() == EditingState;
+}
+
+int FlexGrid::row() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : -1;
+}
+
+int FlexGrid::col() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void FlexGrid::setCurrentCell(int row, int col) {
+    const QModelIndex index = model_->index(row - 1, col);
+    if (index.isValid())
+        setCurrentIndex(index);
+}
+
+void FlexGrid::setRedraw(bool on) {
+    model_->setRedraw(on);
+    setUpdatesEnabled(on);
+}
+
+bool FlexGrid::redraw() const {
+    return model_->redraw;
+}
+
+void FlexGrid::queueTab() {
+    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+}
+
+bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool opening = state() != EditingState && index.isValid() &&
+                         (model_->flags(index) & Qt::ItemIsEditable) &&
+                         (trigger == AllEditTriggers || (trigger & editTriggers()));
+    if (opening && beforeEdit && !beforeEdit(index.row() + 1, index.column()))
+        return false;
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opening && opened && state() == EditingState)
+        editing_ = index;
+    return opened;
+}
+
+void FlexGrid::commitData(QWidget* editor) {
+    if (!editing_.isValid() || indexWidget(editing_) != editor) {
+        QTableView::commitData(editor);
+        return;
+    }
+    closing_ = true;
+    const QString text = editor->metaObject()->userProperty().read(editor).toString();
+    if (validateEdit && !validateEdit(editing_.row() + 1, editing_.column(), text)) {
+        textRefused_ = true;
+        return;
+    }
+    QTableView::commitData(editor);
+    committed_ = true;
+}
+
+void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (textRefused_) {
+        // The text was refused: the editor stays open with it, and a Tab that came meanwhile
+        // is dropped, for the edit has not ended.
+        textRefused_ = false;
+        closing_ = false;
+        tabWaiting_ = false;
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus == this || focus == viewport())
+            editor->setFocus();
+        return;
+    }
+    const QPersistentModelIndex cell = editing_;
+    const bool committed = committed_;
+    editing_ = QPersistentModelIndex();
+    committed_ = false;
+    const bool moves = hint == QAbstractItemDelegate::EditNextItem ||
+                       hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, moves ? QAbstractItemDelegate::NoHint : hint);
+    if (committed && cell.isValid() && afterEdit) {
+        inAfterEdit_ = true;
+        afterEdit(cell.row() + 1, cell.column());
+        inAfterEdit_ = false;
+    }
+    closing_ = false;
+    if (moves)
+        moveToNextCell(hint == QAbstractItemDelegate::EditPreviousItem);
+    if (tabWaiting_) {
+        tabWaiting_ = false;
+        moveToNextCell();
+    }
+}
+
+void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    emit currentCellChanged(current.isValid() ? current.row() + 1 : -1,
+                            current.isValid() ? current.column() : -1);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    if (keyDown && keyDown(event)) {
+        event->accept();
+        return;
+    }
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (closing_ || inAfterEdit_)) {
+        tabWaiting_ = true; // carried out once the committed edit has been handled
+        event->accept();
+        return;
+    }
+    if (tab && state() == EditingState) {
+        event->accept(); // an edit whose text was refused is still open
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* event) {
+    // Still editing after the grid took the focus means the text was refused: the click does
+    // not move the cursor away from it.
+    if (state() == EditingState && editing_.isValid()) {
+        if (QWidget* editor = indexWidget(editing_))
+            editor->setFocus();
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void FlexGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowHeightToFinger();
+}
+
+void FlexGrid::moveToNextCell(bool backwards) {
+    const QModelIndex next = moveCursor(backwards ? MovePrevious : MoveNext, Qt::NoModifier);
+    if (next.isValid() && next != currentIndex())
+        setCurrentIndex(next);
+}
+
+void FlexGrid::fitRowHeightToFinger() {
+    verticalHeader()->setDefaultSectionSize(qMax(kFingerPixels, fontMetrics().height() + 14));
+}
