@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <climits>
 #include <cmath>
 
 namespace {

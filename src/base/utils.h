@@ -26,9 +26,11 @@ void PlaceBottomRight(QWidget* window);
 // True for an existing file (hidden and read-only ones too); false for a folder or nothing.
 bool FileExists(const QString& path);
 
-// Blocks the calling thread for the whole milliseconds in `seconds` (rounded down); no window
-// events are handled meanwhile.
+// Blocks the calling thread for wholeMilliseconds(seconds); no window events are handled
+// meanwhile.
 void WaitSeconds(double seconds);
+// The whole milliseconds in `seconds`, rounded down (0.2 -> 200, 1.9999 -> 1999); 0 when negative.
+int wholeMilliseconds(double seconds);
 
 // Runs the command line as a new process (no shell) and waits for it while window events go
 // on. Returns its exit code, or the start failure's number minus 2147221504 when it cannot be

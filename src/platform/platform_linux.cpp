@@ -50,20 +50,24 @@ private:
 };
 
 // A lock file in the user's runtime folder ($XDG_RUNTIME_DIR), which belongs to the user's
-// session. The lock is held while this process lives; the lock of a copy that died is stale
-// and taken over.
+// session; without one, a file of the user's own in the temporary folder. The lock is held
+// while this process lives; the lock of a copy that died is stale and taken over.
 class LockFileInstanceLock final : public InstanceLock {
 public:
     bool acquire(const QString& name) override {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (folder.isEmpty())
-            folder = QDir::tempPath();
-        lock = std::make_unique<QLockFile>(QDir(folder).filePath(name + QStringLiteral(".lock")));
+        lock = std::make_unique<QLockFile>(lockPath(name));
         lock->setStaleLockTime(0); // never stale by age, only when its holder is gone
         return lock->tryLock(0);
     }
 
 private:
+    static QString lockPath(const QString& name) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+            return QDir(runtime).filePath(name + QStringLiteral(".lock"));
+        return QDir::temp().filePath(QStringLiteral("%1-%2.lock").arg(name).arg(geteuid()));
+    }
+
     std::unique_ptr<QLockFile> lock;
 };
 
