@@ -31,9 +31,10 @@ QString valueText(const QVariant& value) {
     }
 }
 
-// The separator the system's short date format uses, as a date pattern's "/" is written.
+// The separator of the short date format of the locale in use (the system's unless a default
+// was set), as a date pattern's "/" is written; "/" when the format has none.
 QString systemDateSeparator() {
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
     for (const QChar c : format)
         if (!c.isLetter() && !c.isSpace())
             return QString(c);

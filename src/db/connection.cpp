@@ -3,40 +3,54 @@
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/globals.h"
+#include "base/settings.h"
+#include "db/connectionstring.h"
 #include "db/dbclient.h"
+#include "dialogs/dialogsport.h"
 
 namespace {
 
-struct DatabaseKind {
-    QString type;
-    QString now;
-    QString dateQuote;
-};
+const QString kCrLf = QStringLiteral("\r\n");
 
-const DatabaseKind kPostgres{QStringLiteral("PG_SQL"), QStringLiteral("now()"),
-                             QStringLiteral("'")};
+// SQL Server strings kept without their password in the settings file get it typed at start.
+bool needsPassword(const QString& connectionString) {
+    return connectionString.indexOf(QLatin1String("SQLOLE"), 0, Qt::CaseInsensitive) > 0 &&
+           !connectionString.contains(QLatin1String("Password="), Qt::CaseInsensitive);
+}
 
-// The kind follows the provider's name; a connection string that names PostgreSQL anywhere but
-// at its very start wins over the provider, because ODBC strings reach PostgreSQL that way.
-DatabaseKind kindOf(const QString& provider, const QString& connectionString) {
+QString askPassword(const QString& connectionString) {
+    const QString placeholder =
+        ReadIni(globals().IniFile, QStringLiteral("PARAM"), QStringLiteral("GCNTPasswordHint"));
+    QString answer;
+    dialogs().inputBox(maskPassword(connectionString), QStringLiteral("資料庫連線密碼"),
+                       placeholder, answer);
+    return answer;
+}
+
+} // namespace
+
+DatabaseKind databaseKind(const QString& provider, const QString& connectionString) {
+    const DatabaseKind postgres{QStringLiteral("PG_SQL"), QStringLiteral("now()"),
+                                QStringLiteral("'")};
     if (connectionString.indexOf(QLatin1String("PostgreSQL"), 0, Qt::CaseInsensitive) > 0)
-        return kPostgres;
+        return postgres;
     const QString prefix = provider.left(7).toUpper();
     if (prefix == QLatin1String("SQLOLED"))
         return {QStringLiteral("MS_SQL"), QStringLiteral("getDate()"), QStringLiteral("'")};
     if (prefix == QLatin1String("MSDAORA"))
         return {QStringLiteral("ORACLE"), QStringLiteral("SYSDATE"), QStringLiteral("TO_DATE")};
-    if (prefix == QLatin1String("MSDASQL") || prefix == QLatin1String("POSTGRE"))
-        return kPostgres;
+    // The ODBC bridge is how the suite reaches PostgreSQL.
+    if (prefix == QLatin1String("MSDASQL"))
+        return postgres;
     if (prefix == QLatin1String("MICROSO"))
         return {QStringLiteral("ACCESS"), QStringLiteral("now()"), QStringLiteral("#")};
+    if (prefix == QLatin1String("POSTGRE"))
+        return postgres;
     if (prefix.startsWith(QLatin1String("SQLITE")))
         return {QStringLiteral("SQLITE"), QStringLiteral("datetime('now','localtime')"),
                 QStringLiteral("'")};
     return {QStringLiteral("SQL_DB"), QStringLiteral("getDate()"), QStringLiteral("'")};
 }
-
-} // namespace
 
 bool ConnectADO(const QString& connectionString, Connection& place) {
     try {
@@ -52,7 +66,7 @@ void basADODB_SetDBType() {
     try {
         if (!gCNT().isOpen())
             throw Failure{3704, QStringLiteral("連線未開啟")};
-        const DatabaseKind kind = kindOf(gCNT().provider(), gCNT().connectionString());
+        const DatabaseKind kind = databaseKind(gCNT().provider(), gCNT().connectionString());
         globals().DBType = kind.type;
         globals().DBNow = kind.now;
         globals().DateQuote = kind.dateQuote;
@@ -62,5 +76,18 @@ void basADODB_SetDBType() {
 }
 
 bool basADODB_InitINIgCNT() {
-    return false; // completed with the settings reader
+    QString connectionString =
+        ReadIni(globals().IniFile, QStringLiteral("PARAM"), QStringLiteral("GCNT"));
+    if (needsPassword(connectionString))
+        connectionString +=
+            QStringLiteral(";Password=") + askPassword(connectionString) + QStringLiteral(";");
+    if (!ConnectADO(connectionString, gCNT())) {
+        // The string as it was used, but never a password in the clear.
+        dialogs().messageBox(QStringLiteral("連線失敗!") + kCrLf + maskPassword(connectionString) +
+                                 kCrLf + QStringLiteral("請檢查GCNT設定:") + globals().IniFile,
+                             DialogsPort::Icon::None, kProgramTitle);
+        return false;
+    }
+    basADODB_SetDBType();
+    return true;
 }

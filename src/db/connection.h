@@ -12,6 +12,7 @@ class Connection;
 
 // Reads GCNT, completes it with a typed password when needed, opens gCNT() and derives the kind.
 // True when gCNT() is open. A failed open shows "連線失敗!" with the password masked.
+// The password box starts with the text of the settings key GCNTPasswordHint (empty without it).
 bool basADODB_InitINIgCNT();
 
 // Opens `place` anew by the connection string (10-second connection time-out, statements without
@@ -20,3 +21,15 @@ bool ConnectADO(const QString& connectionString, Connection& place);
 
 // Sets DBType, DBNow and DateQuote from the provider and connection string of the open gCNT().
 void basADODB_SetDBType();
+
+// A database kind: its name, the SQL text of the server's current time and the date quote.
+struct DatabaseKind {
+    QString type;
+    QString now;
+    QString dateQuote;
+};
+
+// The kind of a connection by its provider's name and its connection string, first match wins:
+// "PostgreSQL" in the string after its first character; then the provider's first seven letters
+// SQLOLED, MSDAORA, MSDASQL, MICROSO, POSTGRE; a provider beginning SQLITE; else SQL_DB.
+DatabaseKind databaseKind(const QString& provider, const QString& connectionString);
