@@ -27,6 +27,7 @@ public:
 
     QVector<QStringList> cells;
     int colCount = 0;
+    int headerRows = 1; // 1: row 0 is the header; 0: every row is a data row
     int fixedCols = 0;
     bool editable = false;
     bool redraw = true;
@@ -36,11 +37,16 @@ public:
     QVector<int> widths; // pixels; -1 until set
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : qMax(0, shownRows - 1);
+        return parent.isValid() ? 0 : qMax(0, shownRows - headerRows);
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : shownCols;
     }
+
+    int gridRow(const QModelIndex& index) const {
+        return index.isValid() ? index.row() + headerRows : -1;
+    }
+    QModelIndex cellIndex(int row, int col) const { return index(row - headerRows, col); }
 
     QString text(int row, int col) const {
         if (row < 0 || row >= cells.size() || col < 0 || col >= cells[row].size())
@@ -53,7 +59,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return text(index.row() + 1, col);
+            return text(gridRow(index), col);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignments.value(col, Qt::AlignLeft) | Qt::AlignVCenter);
         case Qt::BackgroundRole:
@@ -70,7 +76,7 @@ public:
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal)
+        if (orientation != Qt::Horizontal || headerRows == 0)
             return {};
         if (role == Qt::DisplayRole)
             return text(0, section);
@@ -92,7 +98,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (role != Qt::EditRole || !index.isValid())
             return false;
-        setText(index.row() + 1, index.column(), value.toString());
+        setText(gridRow(index), index.column(), value.toString());
         return true;
     }
 
@@ -105,10 +111,10 @@ public:
             changedWhileHidden = true;
             return;
         }
-        if (row == 0)
+        if (row < headerRows)
             emit headerDataChanged(Qt::Horizontal, col, col);
         else
-            emit dataChanged(index(row - 1, col), index(row - 1, col));
+            emit dataChanged(cellIndex(row, col), cellIndex(row, col));
     }
 
     void setCols(int count) {
@@ -142,8 +148,8 @@ public:
             if (!it->contains(row[it.key()]))
                 it->insert(row[it.key()], rowNumber);
         }
-        if (redraw && rowNumber >= 1 && rowNumber == shownRows) {
-            beginInsertRows({}, rowNumber - 1, rowNumber - 1);
+        if (redraw && rowNumber >= headerRows && rowNumber == shownRows) {
+            beginInsertRows({}, rowNumber - headerRows, rowNumber - headerRows);
             cells.append(row);
             ++shownRows;
             endInsertRows();
@@ -157,8 +163,8 @@ public:
         if (row < 0 || row >= cells.size())
             return;
         indexes.clear();
-        if (redraw && row >= 1 && row < shownRows && shownRows == cells.size()) {
-            beginRemoveRows({}, row - 1, row - 1);
+        if (redraw && row >= headerRows && row < shownRows && shownRows == cells.size()) {
+            beginRemoveRows({}, row - headerRows, row - headerRows);
             cells.remove(row);
             --shownRows;
             endRemoveRows();
@@ -176,11 +182,21 @@ public:
         if (it == indexes.end()) {
             QHash<QString, int> firstRows;
             firstRows.reserve(cells.size());
-            for (int row = cells.size() - 1; row >= 1; --row)
+            for (int row = cells.size() - 1; row >= headerRows; --row)
                 firstRows.insert(cells[row][col], row);
             it = indexes.insert(col, firstRows);
         }
         return it->value(value, -1);
+    }
+
+    void setHeaderRows(int count) {
+        beginResetModel();
+        headerRows = qBound(0, count, 1);
+        indexes.clear();
+        shownRows = cells.size();
+        shownCols = colCount;
+        changedWhileHidden = false;
+        endResetModel();
     }
 
     void setRedraw(bool on) {
@@ -202,8 +218,8 @@ public:
             shownCols = colCount;
             endRemoveColumns();
         }
-        const int oldViewRows = qMax(0, shownRows - 1);
-        const int newViewRows = qMax(0, int(cells.size()) - 1);
+        const int oldViewRows = qMax(0, shownRows - headerRows);
+        const int newViewRows = qMax(0, int(cells.size()) - headerRows);
         if (newViewRows > oldViewRows) {
             beginInsertRows({}, oldViewRows, newViewRows - 1);
             shownRows = cells.size();
@@ -229,7 +245,7 @@ private:
     // Keeps the find index of `col` true when a cell of it changes. When the changed cell was
     // the first of its old text, the column's index is dropped and rebuilt at the next look-up.
     void reindexCell(int row, int col, const QString& value) {
-        if (row == 0)
+        if (row < headerRows)
             return;
         auto it = indexes.find(col);
         if (it == indexes.end())
@@ -295,15 +311,12 @@ FlexGrid::FlexGrid(QWidget* parent)
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
     fitRowHeightToFinger();
 
-    connect(model_, &QAbstractItemModel::columnsInserted, this, [this](auto, int first, int last) {
-        for (int col = first; col <= last; ++col) {
-            setColumnHidden(col, model_->hidden.value(col));
-            if (model_->widths.value(col, -1) >= 0)
-                setColumnWidth(col, model_->widths[col]);
-        }
-    });
+    connect(model_, &QAbstractItemModel::columnsInserted, this,
+            [this](auto, int first, int last) { applyColumnSettings(first, last); });
+    connect(model_, &QAbstractItemModel::modelReset, this,
+            [this] { applyColumnSettings(0, model_->colCount - 1); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        emit cellClicked(index.row() + 1, index.column());
+        emit cellClicked(model_->gridRow(index), index.column());
     });
 }
 
@@ -311,6 +324,15 @@ FlexGrid::~FlexGrid() = default;
 
 int FlexGrid::rows() const {
     return model_->cells.size();
+}
+
+void FlexGrid::setFixedRows(int count) {
+    model_->setHeaderRows(count);
+    horizontalHeader()->setVisible(model_->headerRows > 0);
+}
+
+int FlexGrid::fixedRows() const {
+    return model_->headerRows;
 }
 void FlexGrid::setRows(int rows) {
     model_->setRows(rows);
@@ -376,8 +398,10 @@ void FlexGrid::autoSize(int firstCol, int lastCol) {
     const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
     const int widestChar = cellMetrics.maxWidth();
     for (int col = qMax(0, firstCol); col <= qMin(lastCol, model_->colCount - 1); ++col) {
-        int width = headerMetrics.horizontalAdvance(textMatrix(0, col)) + kHeaderPadding;
-        for (int row = 1; row < rows(); ++row) {
+        int width = model_->headerRows
+                        ? headerMetrics.horizontalAdvance(textMatrix(0, col)) + kHeaderPadding
+                        : 0;
+        for (int row = model_->headerRows; row < rows(); ++row) {
             const QString& text = model_->cells[row][col];
             // Only texts that could be wider than the widest so far are measured.
             if (int(text.size()) * widestChar + kCellPadding > width)
@@ -414,8 +438,7 @@ bool FlexGrid::isEditing() const {
 }
 
 int FlexGrid::row() const {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() + 1 : -1;
+    return model_->gridRow(currentIndex());
 }
 
 int FlexGrid::col() const {
@@ -424,7 +447,7 @@ int FlexGrid::col() const {
 }
 
 void FlexGrid::setCurrentCell(int row, int col) {
-    const QModelIndex index = model_->index(row - 1, col);
+    const QModelIndex index = model_->cellIndex(row, col);
     if (index.isValid())
         setCurrentIndex(index);
 }
@@ -446,7 +469,7 @@ bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     const bool opening = state() != EditingState && index.isValid() &&
                          (model_->flags(index) & Qt::ItemIsEditable) &&
                          (trigger == AllEditTriggers || (trigger & editTriggers()));
-    if (opening && beforeEdit && !beforeEdit(index.row() + 1, index.column()))
+    if (opening && beforeEdit && !beforeEdit(model_->gridRow(index), index.column()))
         return false;
     const bool opened = QTableView::edit(index, trigger, event);
     if (opening && opened && state() == EditingState)
@@ -461,7 +484,7 @@ void FlexGrid::commitData(QWidget* editor) {
     }
     closing_ = true;
     const QString text = editor->metaObject()->userProperty().read(editor).toString();
-    if (validateEdit && !validateEdit(editing_.row() + 1, editing_.column(), text)) {
+    if (validateEdit && !validateEdit(model_->gridRow(editing_), editing_.column(), text)) {
         textRefused_ = true;
         return;
     }
@@ -490,7 +513,7 @@ void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     QTableView::closeEditor(editor, moves ? QAbstractItemDelegate::NoHint : hint);
     if (committed && cell.isValid() && afterEdit) {
         inAfterEdit_ = true;
-        afterEdit(cell.row() + 1, cell.column());
+        afterEdit(model_->gridRow(cell), cell.column());
         inAfterEdit_ = false;
     }
     closing_ = false;
@@ -504,8 +527,7 @@ void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 
 void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    emit currentCellChanged(current.isValid() ? current.row() + 1 : -1,
-                            current.isValid() ? current.column() : -1);
+    emit currentCellChanged(model_->gridRow(current), current.isValid() ? current.column() : -1);
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
@@ -542,6 +564,14 @@ void FlexGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         fitRowHeightToFinger();
+}
+
+void FlexGrid::applyColumnSettings(int first, int last) {
+    for (int col = first; col <= last; ++col) {
+        setColumnHidden(col, model_->hidden.value(col));
+        if (model_->widths.value(col, -1) >= 0)
+            setColumnWidth(col, model_->widths[col]);
+    }
 }
 
 void FlexGrid::moveToNextCell(bool backwards) {

@@ -9,7 +9,8 @@ class QKeyEvent;
 
 // The grid the windows use, offering what the program needs of the VSFlexGrid control:
 // row 0 is the header row (shown as the column headers), data rows are 1 .. rows() - 1,
-// cells are addressed as text by row and column.
+// cells are addressed as text by row and column. With setFixedRows(0) there is no header and
+// row 0 is a data row like the others.
 //
 // While drawing is held off (setRedraw(false)) the grid only stores what it is given; the view
 // learns of the new rows and columns in one step when drawing is switched on again, so filling
@@ -28,6 +29,8 @@ public:
 
     int rows() const; // header row included
     void setRows(int rows);
+    void setFixedRows(int count); // 1 (the default): row 0 is the header; 0: no header
+    int fixedRows() const;
     int cols() const;
     void setCols(int cols);
 
@@ -38,8 +41,8 @@ public:
     void addItem(const QString& tabSeparatedText);
     void removeItem(int row);
 
-    // First data row (from row 1) whose cell in `col` equals `text` exactly, or -1. Looked up
-    // through an index kept beside the cells, not by a scan.
+    // First data row (from row fixedRows()) whose cell in `col` equals `text` exactly, or -1.
+    // Looked up through an index kept beside the cells, not by a scan.
     int findRow(const QString& text, int col = 0) const;
 
     void setFixedCols(int count); // columns left of `count` take no cursor and no editing
@@ -96,6 +99,7 @@ private:
     friend class FlexGridDelegate;
     void moveToNextCell(bool backwards = false);
     void fitRowHeightToFinger();
+    void applyColumnSettings(int first, int last);
 
     FlexGridModel* model_;
     QPersistentModelIndex editing_; // the cell whose editor is open

@@ -75,6 +75,24 @@ private slots:
         QCOMPARE(grid.model()->index(0, 0).data().toString(), QString("A"));
     }
 
+    void withoutHeaderEveryRowIsData() {
+        FlexGrid grid;
+        grid.setFixedRows(0);
+        grid.setCols(1);
+        grid.setRows(0);
+        grid.addItem("code");
+        grid.addItem("dscp");
+        QCOMPARE(grid.model()->rowCount(), 2);
+        QVERIFY(grid.horizontalHeader()->isHidden());
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QString("code"));
+        QCOMPARE(grid.findRow("code"), 0);
+        grid.setCols(2);
+        grid.setTextMatrix(1, 1, "x");
+        QCOMPARE(grid.model()->index(1, 1).data().toString(), QString("x"));
+        grid.setCurrentCell(1, 1);
+        QCOMPARE(grid.row(), 1);
+    }
+
     void cellsOutsideTheGridAreEmptyAndIgnored() {
         FlexGrid grid;
         grid.setCols(2);
