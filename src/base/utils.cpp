@@ -37,7 +37,8 @@ QString characterOfBig5Code(uint code) {
     if (code < 0x80)
         return QString(QChar(char16_t(code)));
     if (code > 0xFF) {
-        const QByteArray bytes{char(code >> 8), char(code & 0xFF)};
+        QByteArray bytes;
+        bytes.append(char(code >> 8)).append(char(code & 0xFF));
         const QString decoded = Big5::toUnicode(bytes);
         if (decoded.size() == 1 && Big5::fromUnicode(decoded) == bytes)
             return decoded;
@@ -89,17 +90,22 @@ void PlaceBottomRight(QWidget* window) {
 }
 
 bool FileExists(const QString& path) {
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return false; // no file system takes such a name
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
 }
 
 void WaitSeconds(double seconds) {
+    const int milliseconds = wholeMilliseconds(seconds);
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+int wholeMilliseconds(double seconds) {
     // The small allowance keeps 0.2 s at 200 ms although 0.2 has no exact binary form.
     const double milliseconds = std::floor(seconds * 1000 + 1e-6);
-    if (milliseconds >= 1)
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    return milliseconds > 0 ? int(std::min(milliseconds, double(INT_MAX))) : 0;
 }
 
 int ShellWait(const QString& commandLine, int windowStyle) {

@@ -94,7 +94,10 @@ public:
 
 private:
     static Failure startFailure(const QString& program) {
-        if (QStandardPaths::findExecutable(program).isEmpty() && !QFileInfo(program).isExecutable())
+        const bool found = program.contains(QLatin1Char('/'))
+                               ? QFileInfo::exists(program)
+                               : !QStandardPaths::findExecutable(program).isEmpty();
+        if (!found)
             return Failure{53, QStringLiteral("找不到檔案: ") + program};
         return Failure{70, QStringLiteral("沒有使用權限: ") + program};
     }
@@ -146,7 +149,7 @@ public:
         if (path.isEmpty())
             return false;
         QFile file(path);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
             return false;
         file.close();
         return true;

@@ -1,0 +1,164 @@
+// The real platform services on Linux: the per-user settings store, the single-copy lock, the
+// command runner, the session names, the screen in twips and the mouse pointer.
+#include "base/failure.h"
+#include "base/utils.h"
+#include "platform/platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void settingsStoreKeepsValues();
+    void settingsStoreFile();
+    void instanceLockOnePerSession();
+    void processExitCode_data();
+    void processExitCode();
+    void processStartFailure_data();
+    void processStartFailure();
+    void processWaitHandlesEvents();
+    void sessionNames();
+    void screenInTwips();
+    void busyCursor();
+    void serialPortNames_data();
+    void serialPortNames();
+
+private:
+    QTemporaryDir home; // configuration and runtime folders of this test's "user"
+    std::unique_ptr<Platform> real;
+};
+
+void PlatformTest::initTestCase() {
+    QVERIFY(home.isValid());
+    // Set before the first settings object reads them, so nothing touches the real user's files.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    QVERIFY(QDir(home.path()).mkdir("runtime"));
+    QVERIFY(QFile::setPermissions(home.filePath("runtime"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("runtime")));
+    QFile plain(home.filePath("plain.txt"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    real = makeRealPlatform();
+}
+
+void PlatformTest::settingsStoreKeepsValues() {
+    SettingsStore& store = *real->settings;
+    QCOMPARE(store.value("QD35", "ROZAV", "chkAutoRead"), QString());
+    store.setValue("QD35", "ROZAV", "chkAutoRead", "Y");
+    store.setValue("QD3", "SYS", "POSID", QStringLiteral("收銀台一"));
+    QCOMPARE(store.value("QD35", "ROZAV", "chkAutoRead"), QStringLiteral("Y"));
+    QCOMPARE(store.value("QD3", "SYS", "POSID"), QStringLiteral("收銀台一"));
+    QCOMPARE(store.value("QD35", "OTHER", "chkAutoRead"), QString());
+    QCOMPARE(store.value("QD3", "ROZAV", "chkAutoRead"), QString());
+    // A second service object (the next start) sees what the first saved.
+    QCOMPARE(makeRealPlatform()->settings->value("QD35", "ROZAV", "chkAutoRead"),
+             QStringLiteral("Y"));
+}
+
+void PlatformTest::settingsStoreFile() {
+    real->settings->setValue("QD35", "ROZAV", "chkNoReadBE", "N");
+    QFile file(home.filePath("config/POS/QD35.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.contains("[ROZAV]"));
+    QVERIFY(content.contains("chkNoReadBE=N"));
+}
+
+void PlatformTest::instanceLockOnePerSession() {
+    auto first = makeRealPlatform();
+    auto second = makeRealPlatform();
+    QVERIFY(first->instanceLock->acquire("LOCKTEST"));
+    QVERIFY(QFile::exists(home.filePath("runtime/LOCKTEST.lock")));
+    QVERIFY(!second->instanceLock->acquire("LOCKTEST"));
+    QVERIFY(second->instanceLock->acquire("OTHERPROGRAM"));
+    first.reset(); // the first copy ends
+    QVERIFY(makeRealPlatform()->instanceLock->acquire("LOCKTEST"));
+}
+
+void PlatformTest::processExitCode_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("code");
+    QTest::newRow("exit 3") << "sh -c \"exit 3\"" << 3;
+    QTest::newRow("success") << "true" << 0;
+    QTest::newRow("arguments are passed") << "test 9600,n,8,1 = 9600,n,8,1" << 0;
+    QTest::newRow("killed by a signal") << "sh -c \"kill -KILL $$\"" << 128 + 9;
+}
+
+void PlatformTest::processExitCode() {
+    QFETCH(QString, command);
+    QTEST(real->processes->runAndWait(command, 6), "code");
+}
+
+void PlatformTest::processStartFailure_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("number");
+    QTest::newRow("missing program") << "no-such-program-rozav /C MODE" << 53;
+    QTest::newRow("empty command line") << "" << 5;
+    QTest::newRow("not executable") << home.filePath("plain.txt") << 70;
+}
+
+void PlatformTest::processStartFailure() {
+    QFETCH(QString, command);
+    QFETCH(int, number);
+    try {
+        real->processes->runAndWait(command, 6);
+        QFAIL("the command should not have started");
+    } catch (const Failure& failure) {
+        QCOMPARE(failure.number, number);
+        QVERIFY(!failure.message.isEmpty());
+    }
+}
+
+void PlatformTest::processWaitHandlesEvents() {
+    bool fired = false;
+    QTimer::singleShot(0, this, [&] { fired = true; });
+    QCOMPARE(real->processes->runAndWait("sleep 0.3", 6), 0);
+    QVERIFY(fired);
+}
+
+void PlatformTest::sessionNames() {
+    QCOMPARE(real->session->computerName(), QSysInfo::machineHostName());
+    QVERIFY(!real->session->userName().isEmpty());
+}
+
+void PlatformTest::screenInTwips() {
+    const QSize pixels = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(real->desktop->screenSizeTwips(), pixels * kTwipsPerPixel);
+}
+
+void PlatformTest::busyCursor() {
+    real->desktop->setBusyCursor(true);
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::WaitCursor); // set twice by nested actions
+    real->desktop->restoreDefaultCursor();
+    QVERIFY(!QApplication::overrideCursor());
+    real->desktop->setBusyCursor(true);
+    real->desktop->setBusyCursor(false);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void PlatformTest::serialPortNames_data() {
+    QTest::addColumn<QString>("device");
+    QTest::newRow("not a port") << "XYZ1";
+    QTest::newRow("port 0") << "COM0";
+    QTest::newRow("no number") << "COM";
+    QTest::newRow("absent device") << "LPT99";
+}
+
+void PlatformTest::serialPortNames() {
+    QFETCH(QString, device);
+    QVERIFY(!real->serialPorts->canOpen(device));
+}
+
+QTEST_MAIN(PlatformTest)
+#include "tst_platform.moc"
