@@ -9,7 +9,7 @@ packages=(
   unixodbc-dev tdsodbc odbc-mdbtools mdbtools mdbtools-dev libglib2.0-dev
   postgresql
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation
-  xvfb x11-apps
+  xvfb xauth x11-apps
 )
 if [ "${1:-}" = "--with-clang" ]; then
   packages+=(clang libclang-rt-14-dev)

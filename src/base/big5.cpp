@@ -7,9 +7,9 @@ namespace {
 
 class Converter {
 public:
-    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {}
-    ~Converter()
-    {
+    Converter(const char* to, const char* from)
+        : handle(iconv_open(to, from)) {}
+    ~Converter() {
         if (handle != reinterpret_cast<iconv_t>(-1))
             iconv_close(handle);
     }
@@ -18,9 +18,8 @@ public:
 
     bool valid() const { return handle != reinterpret_cast<iconv_t>(-1); }
 
-    // Converts one chunk; returns false when the input starts with an unconvertible sequence.
-    size_t convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft)
-    {
+    // Converts as much as fits; (size_t)-1 with errno set when it had to stop early.
+    size_t convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft) {
         return iconv(handle, &in, &inLeft, &out, &outLeft);
     }
 
@@ -28,11 +27,10 @@ private:
     iconv_t handle;
 };
 
-// Runs iconv over the whole input; `skip` says how many input bytes an unconvertible
-// sequence occupies and what to write for it.
+// Runs iconv over the whole input; `onInvalid` steps over an unconvertible sequence and
+// writes what stands for it.
 template <typename OnInvalid>
-QByteArray run(const char* to, const char* from, QByteArray input, OnInvalid onInvalid)
-{
+QByteArray run(const char* to, const char* from, QByteArray input, OnInvalid onInvalid) {
     Converter converter(to, from);
     QByteArray output;
     if (!converter.valid() || input.isEmpty())
@@ -60,12 +58,15 @@ QByteArray run(const char* to, const char* from, QByteArray input, OnInvalid onI
 
 namespace Big5 {
 
-QByteArray fromUnicode(const QString& text)
-{
+QByteArray fromUnicode(const QString& text) {
     return run("CP950", "UTF-8", text.toUtf8(), [](char*& in, size_t& inLeft, QByteArray& out) {
         // Skip one whole UTF-8 character and write '?' for it.
         const auto lead = static_cast<unsigned char>(*in);
-        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        size_t length = lead < 0x80    ? 1
+                        : lead >= 0xF0 ? 4
+                        : lead >= 0xE0 ? 3
+                        : lead >= 0xC0 ? 2
+                                       : 1;
         length = std::min(length, inLeft);
         in += length;
         inLeft -= length;
@@ -73,8 +74,7 @@ QByteArray fromUnicode(const QString& text)
     });
 }
 
-QString toUnicode(const QByteArray& bytes)
-{
+QString toUnicode(const QByteArray& bytes) {
     const QByteArray utf8 =
         run("UTF-8", "CP950", bytes, [](char*& in, size_t& inLeft, QByteArray& out) {
             ++in;

@@ -12,18 +12,15 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-void appendErrorEntry(const QString& logName, const Failure& failure)
-{
+void appendErrorEntry(const QString& logName, const Failure& failure) {
     const QString timeLine = QStringLiteral("**記錄時間 - ") +
                              Clock::now().toString(QStringLiteral("yy/MM/dd, HH:mm:ss ")) + kCrLf;
-    appendToFile(globals().ErrFile,
-                 Big5::fromUnicode(timeLine + errorEntryBody(logName, failure)));
+    appendToFile(globals().ErrFile, Big5::fromUnicode(timeLine + errorEntryBody(logName, failure)));
 }
 
 } // namespace
 
-bool appendToFile(const QString& path, const QByteArray& bytes)
-{
+bool appendToFile(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty())
         return false;
     QFile file(path);
@@ -34,8 +31,7 @@ bool appendToFile(const QString& path, const QByteArray& bytes)
     return written;
 }
 
-QString errorEntryBody(const QString& logName, const Failure& failure)
-{
+QString errorEntryBody(const QString& logName, const Failure& failure) {
     // The number in sign-or-blank form: a blank before a number of zero or more.
     const QString number = failure.number >= 0 ? QStringLiteral(" %1").arg(failure.number)
                                                : QString::number(failure.number);
@@ -44,12 +40,15 @@ QString errorEntryBody(const QString& logName, const Failure& failure)
            QStringLiteral("     ") + failure.message + kCrLf + kCrLf;
 }
 
-void ErrLog(const QString& logName, const Failure& failure) { appendErrorEntry(logName, failure); }
+void ErrLog(const QString& logName, const Failure& failure) {
+    appendErrorEntry(logName, failure);
+}
 
-void ErrLogMsg(const QString& logName, const Failure& failure) { ErrLogAsk(logName, failure); }
+void ErrLogMsg(const QString& logName, const Failure& failure) {
+    ErrLogAsk(logName, failure);
+}
 
-int ErrLogAsk(const QString& logName, const Failure& failure)
-{
+int ErrLogAsk(const QString& logName, const Failure& failure) {
     dialogs().beep();
     appendErrorEntry(logName, failure);
     dialogs().messageBox(errorEntryBody(logName, failure), DialogsPort::Icon::Warning,
@@ -58,11 +57,9 @@ int ErrLogAsk(const QString& logName, const Failure& failure)
     return 1; // the box offers OK only
 }
 
-void WriteLog(const QString& text)
-{
-    const QString line =
-        Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" => ") +
-        text + kCrLf;
+void WriteLog(const QString& text) {
+    const QString line = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                         QStringLiteral(" => ") + text + kCrLf;
     if (!appendToFile(globals().LogFile, Big5::fromUnicode(line)))
         ErrLog(QStringLiteral("WriteLog"),
                Failure{75, QStringLiteral("無法寫入記錄檔: ") + globals().LogFile});

@@ -2,14 +2,12 @@
 
 #include <QDir>
 
-Globals& globals()
-{
+Globals& globals() {
     static Globals values;
     return values;
 }
 
-QString joinPath(const QString& folder, const QString& name)
-{
+QString joinPath(const QString& folder, const QString& name) {
     QString relative = name;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return folder + QLatin1Char('/') + relative;

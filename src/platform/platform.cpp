@@ -1,7 +1,6 @@
 #include "platform/platform.h"
 
-Platform& platform()
-{
+Platform& platform() {
     static std::unique_ptr<Platform> services = makeRealPlatform();
     return *services;
 }
