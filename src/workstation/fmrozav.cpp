@@ -6,8 +6,20 @@
 #include "base/literals.h"
 #include "base/utils.h"
 #include "base/version.h"
+#include "db/aplog.h"
+#include "db/dbclient.h"
+#include "db/params.h"
 #include "dialogs/dialogsport.h"
+#include "platform/platform.h"
+#include "pos/qd3.h"
+#include "widgets/dispelamsg.h"
+#include "widgets/flexgrid.h"
+#include "widgets/statuspanel.h"
+#include "workstation/busywindow.h"
+#include "workstation/orntk.h"
+#include "workstation/upload.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,6 +27,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -23,6 +36,15 @@ constexpr double kWidthTwips = 10440;
 constexpr double kHeightTwips = 7155;
 
 const QColor kButtonGrey(192, 192, 192);
+
+// The switches live in the suite's per-user store under the application QD35 and a section
+// named after the program.
+const QString kSwitchApp = QStringLiteral("QD35");
+const QString kAutoReadKey = QStringLiteral("chkAutoRead");
+const QString kNoReadBEKey = QStringLiteral("chkNoReadBE");
+
+// After an upload the host's page gets this long to open before the window takes input again.
+constexpr int kUploadWaitMs = 5000;
 
 // The program file as Windows names it: the folder, the executable's name and ".exe".
 QString programFile() {
@@ -51,8 +73,10 @@ QLabel* makeHeaderLabel(QWidget* parent, const QString& text, const QFont& font,
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& text, const QRect& geometry) {
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QRect& geometry) {
     auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
     button->setFont(QFont(QStringLiteral("細明體"), 12));
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, kButtonGrey);
@@ -62,17 +86,57 @@ QPushButton* makeButton(QWidget* parent, const QString& text, const QRect& geome
     return button;
 }
 
+QWidget* makePage(const QString& name) {
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    return page;
+}
+
+void placeGrid(FlexGrid* grid, QWidget* page, const QString& name, const QRect& geometry) {
+    grid->setParent(page);
+    grid->setObjectName(name);
+    grid->setGeometry(geometry);
+}
+
+// Header texts, alignments (the amount right, all else left) and hidden columns of a voucher
+// grid; columns 0 and 1 hold the row key and the record number.
+void setUpVoucherGrid(FlexGrid& grid, const QStringList& headers) {
+    grid.setRows(1);
+    grid.setCols(int(headers.size()));
+    for (int col = 0; col < headers.size(); ++col) {
+        grid.setTextMatrix(0, col, headers.at(col));
+        grid.setColAlignment(col, col == VRCol::Amount ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    grid.setColHidden(1, true);
+    grid.setColHidden(0, true);
+}
+
+bool isTicked(const QString& value) {
+    return value.toUpper() == QLatin1String("Y");
+}
+
 } // namespace
+
+void Notice(const QString& text) {
+    dialogs().showMsg(text, QStringLiteral("訊息視窗"), QStringLiteral("N"), nullptr,
+                      QStringLiteral("確定"), QStringLiteral("取消"), false);
+}
 
 fmROZAV::fmROZAV(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , fgBE(new FlexGrid)
+    , fgVR(new FlexGrid)
+    , orders(*fgVR, *fgBE) {
     setObjectName(QStringLiteral("fmROZAV"));
     setWindowTitle(QStringLiteral("fmROZAV"));
     setFont(QFont(QStringLiteral("新細明體"), 12));
     setFixedSize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips));
     buildHeader();
+    buildWorkArea();
     buildStatusBand();
+    setUpGiftVoucherGrid();
+    setUpStaffCouponGrid();
 }
 
 void fmROZAV::buildHeader() {
@@ -90,12 +154,94 @@ void fmROZAV::buildHeader() {
         lblHead[i]->setObjectName(QStringLiteral("lblHead%1").arg(i));
 }
 
+void fmROZAV::buildWorkArea() {
+    auto* workArea = makePanel(this, rectFromTwips(0, 495, 10440, 6105));
+    workArea->setObjectName(QStringLiteral("vsElastic1"));
+    buildTabs(workArea);
+
+    cmdUpLoad = makeButton(workArea, QStringLiteral("cmdUpLoad"), QStringLiteral("上傳"),
+                           rectFromTwips(60, 5370, 1350, 600));
+    cmdReadOrder = makeButton(workArea, QStringLiteral("cmdReadOrder"), QStringLiteral("讀取點單"),
+                              rectFromTwips(1470, 5370, 1350, 600));
+    cmdAddNew = makeButton(workArea, QStringLiteral("cmdAddNew"), QStringLiteral("新增"),
+                           rectFromTwips(6150, 5400, 1350, 600));
+    cmdUpdate = makeButton(workArea, QStringLiteral("cmdUpdate"), QStringLiteral("單筆修改"),
+                           rectFromTwips(7530, 5400, 1350, 600));
+    cmdDelete = makeButton(workArea, QStringLiteral("cmdDelete"), QStringLiteral("刪除"),
+                           rectFromTwips(8970, 5400, 1350, 600));
+    connect(cmdUpLoad, &QPushButton::clicked, this, &fmROZAV::cmdUpLoad_Click);
+    connect(cmdReadOrder, &QPushButton::clicked, this, &fmROZAV::cmdReadOrder_Click);
+}
+
+void fmROZAV::buildTabs(QWidget* workArea) {
+    tabPage = new QTabWidget(workArea);
+    tabPage->setObjectName(QStringLiteral("tabPage"));
+    tabPage->setGeometry(rectFromTwips(0, 0, 10365, 5265));
+
+    QWidget* staffPage = makePage(QStringLiteral("elapage0"));
+    placeGrid(fgBE, staffPage, QStringLiteral("fgBE"), rectFromTwips(120, 90, 10005, 4515));
+    QWidget* giftPage = makePage(QStringLiteral("elapage1"));
+    placeGrid(fgVR, giftPage, QStringLiteral("fgVR"), rectFromTwips(60, 120, 10095, 4425));
+
+    QWidget* optionsPage = makePage(QStringLiteral("vsElastic2"));
+    chkAutoRead = new QCheckBox(QStringLiteral("程式啟動時自動讀取點單資料"), optionsPage);
+    chkAutoRead->setObjectName(QStringLiteral("chkAutoRead"));
+    chkAutoRead->setGeometry(rectFromTwips(270, 120, 3795, 585));
+    // The staff-coupon switch is kept in the store only: the box is never shown.
+    chkNoReadBE = new QCheckBox(QStringLiteral("不自動讀取員工點券"), optionsPage);
+    chkNoReadBE->setObjectName(QStringLiteral("chkNoReadBE"));
+    chkNoReadBE->setGeometry(rectFromTwips(270, 780, 5295, 585));
+    chkNoReadBE->hide();
+
+    tabPage->addTab(staffPage, QStringLiteral("員工點券"));
+    tabPage->addTab(giftPage, QStringLiteral("禮券"));
+    tabPage->addTab(optionsPage, QStringLiteral("選項"));
+
+    connect(tabPage, &QTabWidget::currentChanged, this, &fmROZAV::tabPage_Switch);
+    connect(chkAutoRead, &QCheckBox::toggled, this, [this](bool ticked) {
+        saveSwitch(QStringLiteral("fmROZAV_chkAutoRead_Click"), kAutoReadKey, ticked);
+    });
+    connect(chkNoReadBE, &QCheckBox::toggled, this, [this](bool ticked) {
+        saveSwitch(QStringLiteral("fmROZAV_chkNoReadBE_Click"), kNoReadBEKey, ticked);
+    });
+}
+
 void fmROZAV::buildStatusBand() {
     elaSBar = makePanel(this, rectFromTwips(0, 6600, 10440, 555));
     elaSBar->setObjectName(QStringLiteral("elaSBar"));
-    cmdExit = makeButton(elaSBar, QStringLiteral("&Z結束"), rectFromTwips(9270, 60, 1050, 450));
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    elaMsg = new StatusPanel(elaSBar);
+    elaMsg->setObjectName(QStringLiteral("elaMsg"));
+    elaMsg->setGeometry(rectFromTwips(60, 105, 9090, 360));
+    connect(elaMsg, &StatusPanel::clicked, this, [this] { elaMsg->setCaption(QString()); });
+    cmdExit = makeButton(elaSBar, QStringLiteral("cmdExit"), QStringLiteral("&Z結束"),
+                         rectFromTwips(9270, 60, 1050, 450));
     connect(cmdExit, &QPushButton::clicked, this, &fmROZAV::cmdExit_Click);
+}
+
+// The gift-voucher grid is changed only through the buttons.
+void fmROZAV::setUpGiftVoucherGrid() {
+    setUpVoucherGrid(*fgVR, {QStringLiteral("KEY"), QStringLiteral("RNO"), QStringLiteral("帳單號"),
+                             QStringLiteral("金額"), QStringLiteral("券號"), QStringLiteral("上傳"),
+                             QStringLiteral("狀態")});
+    fgVR->setEditable(false);
+    fgVR->autoSize(0, fgVR->cols() - 1);
+}
+
+// The staff-coupon grid is completed in place: bill and amount are fixed, the company, staff
+// code and coupon number are typed. Its hidden column 0 holds the key and column 1 the record
+// number, whatever their headers say.
+void fmROZAV::setUpStaffCouponGrid() {
+    setUpVoucherGrid(*fgBE,
+                     {QStringLiteral("RNO"), QStringLiteral("KEY"), QStringLiteral("帳單號"),
+                      QStringLiteral("金額"), QStringLiteral("公司別"), QStringLiteral("人事代碼"),
+                      QStringLiteral("券號"), QStringLiteral("上傳"), QStringLiteral("狀態")});
+    fgBE->setFixedCols(4);
+    fgBE->setEditable(true);
+    fgBE->autoSize(0, fgBE->cols() - 1);
+}
+
+fmROZAV::Page fmROZAV::currentPage() const {
+    return Page(tabPage->currentIndex());
 }
 
 bool fmROZAV::load() {
@@ -103,7 +249,11 @@ bool fmROZAV::load() {
         showFileDate();
         showVersion();
         showToday();
-        QCoreApplication::processEvents();
+        processPendingEvents();
+        InitForm();
+        if (ending)
+            return false;
+        elaMsg->setCaption(lblHead[0]->toolTip());
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("Form_Load"), failure);
     }
@@ -130,12 +280,137 @@ void fmROZAV::showToday() {
     lblHead[2]->setText(DBDateDisp(Clock::today()));
 }
 
+// The second half of the load. A failure skips what is left of it, but never the printer check.
+void fmROZAV::InitForm() {
+    try {
+        readOutlet();
+        readHostAddress();
+        readSwitches();
+        if (!makeVoucherTable())
+            return; // the program ends: not even the printer check runs
+        setUpGiftVoucherGrid();
+        setUpStaffCouponGrid();
+        orders.listDay();
+        if (chkAutoRead->isChecked())
+            cmdReadOrder_Click();
+        tabPage->setCurrentIndex(StaffCouponPage);
+    } catch (const Failure& failure) {
+        ErrLogMsg(QStringLiteral("InitForm"), failure);
+    }
+    checkPrinter();
+}
+
+void fmROZAV::readOutlet() {
+    QString value;
+    getParamValue(QStringLiteral("OUTLET"), value);
+    OutletCode = value.trimmed().toUpper();
+    orders.outletCode = OutletCode;
+    if (OutletCode.isEmpty())
+        Notice(QStringLiteral("未設定參數-店家代碼(xxParam.OUTLET)"));
+}
+
+void fmROZAV::readHostAddress() {
+    QString value;
+    getParamValue(QStringLiteral("HS_DBSource"), value);
+    HostAddress = value.trimmed();
+    if (HostAddress.isEmpty())
+        Notice(QStringLiteral("未設定歐恩系統主機IP，無法上傳票券資料") +
+               QStringLiteral(" ( xxParam.HS_DBSource) "));
+    uploadCodeOffset = readUploadCodeOffset(globals().IniFile);
+}
+
+// An absent switch takes its default; ticking a box saves it again (its toggle is its click).
+void fmROZAV::readSwitches() {
+    SettingsStore& store = *platform().settings;
+    const QString noReadBE = store.value(kSwitchApp, globals().ExeName, kNoReadBEKey);
+    chkNoReadBE->setChecked(isTicked(noReadBE.isEmpty() ? QStringLiteral("Y") : noReadBE));
+    const QString autoRead = store.value(kSwitchApp, globals().ExeName, kAutoReadKey);
+    chkAutoRead->setChecked(isTicked(autoRead.isEmpty() ? QStringLiteral("N") : autoRead));
+}
+
+// Without the voucher table the program cannot work: it ends once the user has read why.
+bool fmROZAV::makeVoucherTable() {
+    if (fmROZAV_CheckTable() || fmROZAV_CreateTable())
+        return true;
+    Notice(QStringLiteral(" 資料庫未建立 "));
+    ending = true;
+    return false;
+}
+
+// The check warns on its own; nothing it meets keeps the window from opening.
+void fmROZAV::checkPrinter() {
+    // PRINTER CHECK: frmPrint::CheckSysPrinter once the report window exists
+}
+
+void fmROZAV::tabPage_Switch(int newTab) {
+    try {
+        const bool editing = newTab != OptionsPage;
+        cmdAddNew->setVisible(editing);
+        cmdUpdate->setVisible(editing);
+        cmdDelete->setVisible(editing);
+    } catch (const Failure& failure) {
+        ErrLogMsg(QStringLiteral("fmROZAV_tabPage_Switch"), failure);
+    }
+}
+
+void fmROZAV::saveSwitch(const QString& logName, const QString& key, bool ticked) {
+    try {
+        platform().settings->setValue(kSwitchApp, globals().ExeName, key,
+                                      ticked ? QStringLiteral("Y") : QStringLiteral("N"));
+    } catch (const Failure& failure) {
+        ErrLogMsg(logName, failure);
+    }
+}
+
+void fmROZAV::cmdReadOrder_Click() {
+    const QString businessDate = posSettings().BusinessDate;
+    QDateTime day;
+    if (businessDate.isEmpty()) {
+        Notice(QStringLiteral("沒有設定營業日"));
+        return;
+    }
+    if (!parseDateText(businessDate, day)) {
+        Notice(QStringLiteral("營業日格式錯誤"));
+        return;
+    }
+    BusyWindow busy(this);
+    try {
+        // The day's gift vouchers are read anew as a whole, hand-entered ones included.
+        gCNT().execute(giftVoucherClearingSql(businessDate));
+        fgVR->setRows(1);
+        processPendingEvents();
+    } catch (const Failure& failure) {
+        ErrLogMsg(QStringLiteral("fmROZAV_cmdReadOrder_Click"), failure);
+        return;
+    }
+    orders.skipStaffCoupons = chkNoReadBE->isChecked();
+    orders.readOrders();
+}
+
+void fmROZAV::cmdUpLoad_Click() {
+    try {
+        const QString address =
+            uploadAddress(HostAddress, posSettings().BusinessDate, uploadCodeOffset);
+        WriteAPLog(kSwitchApp, globals().ExeName, QStringLiteral("票券上傳"), address);
+        WriteLog(address);
+        platform().desktop->openUrl(address); // the browser's outcome is not observed
+        {
+            BusyWindow busy(this);
+            waitWithEvents(kUploadWaitMs);
+        }
+        DispElaMsg(*elaMsg, QStringLiteral("上傳完成"));
+    } catch (const Failure& failure) {
+        ErrLogMsg(QStringLiteral("fmROZAV_cmdUpLoad_Click"), failure);
+    }
+}
+
 void fmROZAV::cmdExit_Click() {
-    if (askExit())
+    if (confirmExit())
         endProgram();
 }
 
-bool fmROZAV::askExit() {
+bool fmROZAV::confirmExit() {
+    elaMsg->setCaption(QString());
     return dialogs().showMsg(QStringLiteral("確定要離開嗎?"), kProgramTitle, QStringLiteral("Y"),
                              nullptr, QStringLiteral("是"), QStringLiteral("否"), false);
 }
@@ -146,11 +421,15 @@ void fmROZAV::endProgram() {
 }
 
 void fmROZAV::closeEvent(QCloseEvent* event) {
-    // A close request runs the exit question while the exit button is enabled; the window stays
-    // open unless the answer is Yes.
-    if (!ending && cmdExit->isEnabled() && !askExit()) {
-        event->ignore();
-        return;
+    if (!ending) {
+        // While a long action runs the window takes no input, a close request included.
+        // Otherwise the request asks the exit question (the exit button is always enabled);
+        // the window stays open unless the answer is Yes.
+        const bool refused = !isEnabled() || (cmdExit->isEnabledTo(this) && !confirmExit());
+        if (refused) {
+            event->ignore();
+            return;
+        }
     }
     ending = true;
     event->accept();

@@ -1,43 +1,101 @@
 #pragma once
 
+#include "workstation/orderreader.h"
+
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
+class FlexGrid;
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QTabWidget;
+class StatusPanel;
 
 // fmROZAV, the workstation window: the program's one working window. Start-up creates it, runs
-// its load before it is first shown, and from then on the program lives on its events. The
-// program ends only through its exit question.
+// its load before it is first shown, and from then on the program lives on its events: the read
+// of the day's orders, the upload of the business date, the tabs, the two stored switches and
+// the exit question. The program ends only through that question.
+//
+// The gift vouchers (tab 禮券) and staff coupons (tab 員工點券) of the business date are held in
+// two grids whose columns VRCol and BECol (orderreader.h) name. The add, change and delete
+// buttons and the cell editing of the staff-coupon grid act on the grid of the current tab.
 class fmROZAV : public QWidget {
     Q_OBJECT
 public:
     explicit fmROZAV(QWidget* parent = nullptr);
 
     // Form_Load: the load steps, run once before the window is first shown. False when the
-    // program is to end at once.
+    // program is to end at once (the voucher table can neither be found nor made).
     bool load();
+
+    // What the editing flows work with.
+    enum Page { StaffCouponPage, GiftVoucherPage, OptionsPage };
+    Page currentPage() const;
+    FlexGrid& staffCoupons() const { return *fgBE; }
+    FlexGrid& giftVouchers() const { return *fgVR; }
+    StatusPanel& statusPanel() const { return *elaMsg; }
+    const QString& outletCode() const { return OutletCode; }
+    // fmROZAV_UpdateVR: stores one gift-voucher row.
+    void updateVR(int row) { orders.updateVR(row); }
+
+    // The buttons' routines.
+    void cmdReadOrder_Click(); // fmROZAV_cmdReadOrder_Click: the read of the day's orders
+    void cmdUpLoad_Click();    // fmROZAV_cmdUpLoad_Click: the upload of the business date
+    void cmdExit_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildHeader();
+    void buildWorkArea();
+    void buildTabs(QWidget* workArea);
     void buildStatusBand();
+    void setUpGiftVoucherGrid();
+    void setUpStaffCouponGrid();
 
     void showFileDate();
     void showVersion();
     void showToday();
+    void InitForm();
+    void readOutlet();
+    void readHostAddress();
+    void readSwitches();
+    bool makeVoucherTable();
+    void checkPrinter();
 
-    void cmdExit_Click();
-    bool askExit();
+    void tabPage_Switch(int newTab);
+    void saveSwitch(const QString& logName, const QString& key, bool ticked);
+
+    bool confirmExit();
     void endProgram();
 
     QFrame* elaHead = nullptr;
     std::array<QLabel*, 3> lblHead{};
+    QTabWidget* tabPage = nullptr;
+    FlexGrid* fgBE = nullptr;
+    FlexGrid* fgVR = nullptr;
+    QCheckBox* chkAutoRead = nullptr;
+    QCheckBox* chkNoReadBE = nullptr;
+    QPushButton* cmdUpLoad = nullptr;
+    QPushButton* cmdReadOrder = nullptr;
+    QPushButton* cmdAddNew = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdDelete = nullptr;
     QFrame* elaSBar = nullptr;
+    StatusPanel* elaMsg = nullptr;
     QPushButton* cmdExit = nullptr;
+
+    QString OutletCode;  // parameter OUTLET, written into every stored voucher
+    QString HostAddress; // parameter HS_DBSource, the host the upload goes to
+    std::optional<int> uploadCodeOffset;
+    OrderReader orders;
     bool ending = false;
 };
+
+// A notice: the message window titled "訊息視窗" with only its OK button.
+void Notice(const QString& text);
