@@ -30,8 +30,9 @@ public:
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
-    // Returns the exit code; throws Failure with the start failure's number (53 when the
-    // program is not found) when the command cannot be started.
+    // Returns the exit code (128 + the signal's number for a command killed by a signal);
+    // throws Failure with the start failure's number (53 when the program is not found) when
+    // the command cannot be started.
     virtual int runAndWait(const QString& commandLine, int windowStyle) = 0;
 };
 
