@@ -78,9 +78,11 @@ void basADODB_SetDBType() {
 bool basADODB_InitINIgCNT() {
     QString connectionString =
         ReadIni(globals().IniFile, QStringLiteral("PARAM"), QStringLiteral("GCNT"));
+    // A typed password with a separator or quote in it is quoted, so that it stays one part.
     if (needsPassword(connectionString))
-        connectionString +=
-            QStringLiteral(";Password=") + askPassword(connectionString) + QStringLiteral(";");
+        connectionString += QStringLiteral(";Password=") +
+                            connectionStringValue(askPassword(connectionString)) +
+                            QStringLiteral(";");
     if (!ConnectADO(connectionString, gCNT())) {
         // The string as it was used, but never a password in the clear.
         dialogs().messageBox(QStringLiteral("連線失敗!") + kCrLf + maskPassword(connectionString) +

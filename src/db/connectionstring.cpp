@@ -57,6 +57,11 @@ QString odbcValue(const QString& value) {
     return QLatin1Char('{') + escaped + QLatin1Char('}');
 }
 
+// Driver names go in braces whatever they hold, as the ODBC documentation writes them.
+QString odbcDriver(const QString& name) {
+    return QStringLiteral("DRIVER={") + name + QStringLiteral("};");
+}
+
 QString odbcAttribute(const QString& key, const QString& value) {
     return key + QLatin1Char('=') + odbcValue(value) + QLatin1Char(';');
 }
@@ -141,7 +146,7 @@ DriverSettings odbcBridge(const Parts& parts, int timeout) {
             const QString driver = part.value;
             if (!installedOdbcDrivers().contains(driver, Qt::CaseInsensitive))
                 throw missing(QStringLiteral("未安裝 ODBC 驅動程式 ") + driver);
-            odbc += odbcAttribute(QStringLiteral("DRIVER"), driver);
+            odbc += odbcDriver(driver);
         } else
             odbc += odbcAttribute(part.key, part.value);
     }
@@ -206,7 +211,7 @@ DriverSettings oracle(const Parts& parts, int timeout) {
         throw missing(QStringLiteral("未安裝 Oracle 的 ODBC 驅動程式 (MSDAORA)"));
     DriverSettings settings;
     settings.driver = QStringLiteral("QODBC");
-    settings.databaseName = odbcAttribute(QStringLiteral("DRIVER"), driver) +
+    settings.databaseName = odbcDriver(driver) +
                             odbcAttribute(QStringLiteral("DBQ"), parts.value(kServerKeys)) +
                             odbcAttribute(QStringLiteral("UID"), parts.value(kUserKeys)) +
                             odbcAttribute(QStringLiteral("PWD"), parts.value(kPasswordKeys));
@@ -264,6 +269,17 @@ QList<ConnectionPart> splitConnectionString(const QString& text) {
         parts << part;
     }
     return parts;
+}
+
+QString connectionStringValue(const QString& value) {
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) &&
+                       !value.startsWith(QLatin1Char('\'')) &&
+                       !value.startsWith(QLatin1Char('{')) && value.trimmed() == value;
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 namespace {

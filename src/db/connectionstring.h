@@ -32,6 +32,10 @@ struct ConnectionPart {
 };
 QList<ConnectionPart> splitConnectionString(const QString& connectionString);
 
+// A value as a part of a connection string: in double quotes (inner ones doubled) when it holds
+// a separator or a quote, or begins or ends with a blank; otherwise as it is.
+QString connectionStringValue(const QString& value);
+
 // The string without its password parts, as an open ADO connection reports it back.
 QString withoutPassword(const QString& connectionString);
 

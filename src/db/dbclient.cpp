@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "db/connectionstring.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -170,7 +171,12 @@ int Connection::execute(const QString& sql) {
     return query.numRowsAffected();
 }
 
+// Kept for the whole run and closed while the application object goes away: Qt's list of
+// database connections is gone by the time static objects are destroyed.
 Connection& gCNT() {
-    static Connection shared;
-    return shared;
+    static Connection* shared = [] {
+        qAddPostRoutine([] { gCNT().close(); });
+        return new Connection;
+    }();
+    return *shared;
 }
