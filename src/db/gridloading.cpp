@@ -6,11 +6,7 @@
 
 #include <QDateTime>
 
-namespace {
-
-// A value as the grid shows it: dates in the outlet's year/month/day order (the time only when
-// there is one), everything else in its plain text form.
-QString valueText(const QVariant& value) {
+QString gridText(const QVariant& value) {
     if (value.isNull())
         return {};
     switch (value.metaType().id()) {
@@ -26,8 +22,6 @@ QString valueText(const QVariant& value) {
         return value.toString();
     }
 }
-
-} // namespace
 
 bool FGLoadRST(FlexGrid& grid, ResultSet& rst) {
     if (!rst.isOpen() || rst.eof()) {
@@ -45,7 +39,7 @@ bool FGLoadRST(FlexGrid& grid, ResultSet& rst) {
         for (; !rst.eof(); rst.moveNext()) {
             QString line;
             for (int field = 0; field < rst.fieldCount(); ++field)
-                line += valueText(rst.value(field)) + QLatin1Char('\t');
+                line += gridText(rst.value(field)) + QLatin1Char('\t');
             grid.addItem(line);
         }
         grid.setRedraw(true);

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <QString>
+#include <QVariant>
+
 class FlexGrid;
 class ResultSet;
+
+// A value as the grids show it: dates as year/month/day (with the time when there is one),
+// everything else in its plain text form, a null value as the empty text.
+QString gridText(const QVariant& value);
 
 // Fills a grid with the rows of a query result: row 0 the field names, one row per record with
 // each value as its text (a null value as the empty text), one column per field.

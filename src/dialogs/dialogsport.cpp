@@ -6,37 +6,34 @@ namespace {
 class SilentDialogs final : public DialogsPort {
 public:
     bool showMsg(const QString&, const QString&, const QString&, ResultSet*, const QString&,
-                 const QString&, bool) override
-    {
+                 const QString&, bool) override {
         return false;
     }
     bool numKeyInput(QString&, const QString&, const QString&) override { return false; }
     bool alphaKeyInput(QString&, const QString&, const QString&) override { return false; }
-    bool pickRst(ResultSet&, const QString&, const QString&, QString&, QString&) override
-    {
+    bool pickRst(ResultSet&, const QString&, const QString&, QString&, QString&) override {
         return false;
     }
     void messageBox(const QString&, Icon, const QString&) override {}
-    bool inputBox(const QString&, const QString&, const QString&, QString& answer) override
-    {
+    bool inputBox(const QString&, const QString&, const QString&, QString& answer) override {
         answer.clear();
         return false;
     }
     void beep() override {}
 };
 
-DialogsPort*& current()
-{
+DialogsPort*& current() {
     static DialogsPort* port = nullptr;
     return port;
 }
 
 } // namespace
 
-DialogsPort& dialogs()
-{
+DialogsPort& dialogs() {
     static SilentDialogs silent;
     return current() ? *current() : silent;
 }
 
-void setDialogs(DialogsPort* port) { current() = port; }
+void setDialogs(DialogsPort* port) {
+    current() = port;
+}
