@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Starts (start) or stops (stop) a private PostgreSQL server for the tests on a loopback port.
-# initdb and the server refuse to run as root, so they run as the postgres user.
+# A private PostgreSQL server for the tests on a loopback port (ROZAV_PG_PORT, default 54329):
+#   start   initialises its data folder when needed and starts it (nothing when it runs already)
+#   stop    stops it
+#   status  exit code 0 when it runs
+# initdb and the server refuse to run as root, so as root they run as the postgres user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)/.pgtest
 port=${ROZAV_PG_PORT:-54329}
 bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
-as_pg() { runuser -u postgres -- "$@"; }
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_pg() { runuser -u postgres -- "$@"; }
+  # The postgres user must reach the data folder; a checkout under /root is closed to it.
+  as_pg test -x "$(pwd)" || root=/tmp/rozav-pgtest
+else
+  as_pg() { "$@"; }
+fi
 
 case "${1:-start}" in
 start)
   mkdir -p "$root"
-  chown postgres "$root"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$root"
   if [ ! -f "$root/data/PG_VERSION" ]; then
     as_pg "$bin/initdb" -D "$root/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
   fi
@@ -22,5 +32,12 @@ start)
   ;;
 stop)
   as_pg "$bin/pg_ctl" -D "$root/data" -m fast stop >/dev/null 2>&1 || true
+  ;;
+status)
+  [ -f "$root/data/PG_VERSION" ] && as_pg "$bin/pg_ctl" -D "$root/data" status >/dev/null 2>&1
+  ;;
+*)
+  echo "usage: $0 start|stop|status" >&2
+  exit 2
   ;;
 esac
