@@ -12,6 +12,7 @@
 #include "dialogs/dialogsport.h"
 #include "platform/platform.h"
 #include "pos/qd3.h"
+#include "print/frmprint.h"
 #include "widgets/dispelamsg.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
@@ -339,7 +340,10 @@ bool fmROZAV::makeVoucherTable() {
 
 // The check warns on its own; nothing it meets keeps the window from opening.
 void fmROZAV::checkPrinter() {
-    // PRINTER CHECK: frmPrint::CheckSysPrinter once the report window exists
+    try {
+        frmPrint::instance().CheckSysPrinter();
+    } catch (...) {
+    }
 }
 
 void fmROZAV::tabPage_Switch(int newTab) {

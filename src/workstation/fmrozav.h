@@ -39,6 +39,7 @@ public:
     FlexGrid& giftVouchers() const { return *fgVR; }
     StatusPanel& statusPanel() const { return *elaMsg; }
     const QString& outletCode() const { return OutletCode; }
+    const QString& hostAddress() const { return HostAddress; }
     // fmROZAV_UpdateVR: stores one gift-voucher row.
     void updateVR(int row) { orders.updateVR(row); }
 
