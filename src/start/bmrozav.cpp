@@ -17,8 +17,8 @@
 
 namespace {
 
-void makeProgramFolderCurrent() {
-    globals().ProgramFolder = QCoreApplication::applicationDirPath();
+void makeProgramFolderCurrent(const QString& programFolder) {
+    globals().ProgramFolder = programFolder;
     if (!QDir::setCurrent(globals().ProgramFolder))
         throw Failure{76, QStringLiteral("找不到路徑: ") + globals().ProgramFolder};
 }
@@ -51,8 +51,12 @@ bool Main() {
     if (!platform().instanceLock->acquire(globals().ExeName))
         return false;
     registerFontSubstitutions();
+    return StartIn(QCoreApplication::applicationDirPath());
+}
+
+bool StartIn(const QString& programFolder) {
     try {
-        makeProgramFolderCurrent();
+        makeProgramFolderCurrent(programFolder);
         setUpSettingsAndDatabase();
         return showWorkstation();
     } catch (const Failure& failure) {

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <QString>
+
 // The program's entry, bmROZAV's Main: the start-up steps in their fixed order, then the
 // workstation window is shown and runs the program. Returns false when the program is to end
 // at once (another copy runs, or start-up could not show the window), true when the window is
 // shown and the event loop is to run.
 bool Main();
+
+// The steps after the single-copy check, for a program whose file lies in `programFolder`: the
+// folder becomes current, then the settings, catalogue, database, POS settings and the window.
+// Main runs them for the program's own folder.
+bool StartIn(const QString& programFolder);
