@@ -3,7 +3,6 @@
 // window is shown centred.
 #include "base/globals.h"
 #include "base/utils.h"
-#include "db/dbclient.h"
 #include "fakeplatform.h"
 #include "recordingdialogs.h"
 #include "start/bmrozav.h"
@@ -73,17 +72,11 @@ private:
 class StartupTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanupTestCase();
     void secondCopyInProcessTouchesNothing();
     void showsWorkstationCentred();
     void secondCopyEndsWhileFirstRuns();
     void filesComeFromProgramFolder();
 };
-
-// Main opened the shared connection; it is closed while Qt's database layer still exists.
-void StartupTest::cleanupTestCase() {
-    gCNT().close();
-}
 
 void StartupTest::secondCopyInProcessTouchesNothing() {
     FakePlatform fakes;
