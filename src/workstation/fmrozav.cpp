@@ -38,9 +38,9 @@ constexpr double kHeightTwips = 7155;
 
 const QColor kButtonGrey(192, 192, 192);
 
-// The switches live in the suite's per-user store under the application QD35 and a section
-// named after the program.
-const QString kSwitchApp = QStringLiteral("QD35");
+// The POS suite's id: its per-user store keeps the switches under it (in a section named after
+// the program), and the activity log records the uploads under it.
+const QString kSuiteId = QStringLiteral("QD35");
 const QString kAutoReadKey = QStringLiteral("chkAutoRead");
 const QString kNoReadBEKey = QStringLiteral("chkNoReadBE");
 
@@ -136,6 +136,8 @@ fmROZAV::fmROZAV(QWidget* parent)
     buildHeader();
     buildWorkArea();
     buildStatusBand();
+    // The grids have their columns from the start, so a window whose load cannot reach the
+    // database still shows them; the load sets them up afresh before it lists the day.
     setUpGiftVoucherGrid();
     setUpStaffCouponGrid();
 }
@@ -251,6 +253,7 @@ bool fmROZAV::load() {
         showVersion();
         showToday();
         processPendingEvents();
+        uploadCodeOffset = readUploadCodeOffset(globals().IniFile);
         InitForm();
         if (ending)
             return false;
@@ -317,15 +320,14 @@ void fmROZAV::readHostAddress() {
     if (HostAddress.isEmpty())
         Notice(QStringLiteral("未設定歐恩系統主機IP，無法上傳票券資料") +
                QStringLiteral(" ( xxParam.HS_DBSource) "));
-    uploadCodeOffset = readUploadCodeOffset(globals().IniFile);
 }
 
 // An absent switch takes its default; ticking a box saves it again (its toggle is its click).
 void fmROZAV::readSwitches() {
     SettingsStore& store = *platform().settings;
-    const QString noReadBE = store.value(kSwitchApp, globals().ExeName, kNoReadBEKey);
+    const QString noReadBE = store.value(kSuiteId, globals().ExeName, kNoReadBEKey);
     chkNoReadBE->setChecked(isTicked(noReadBE.isEmpty() ? QStringLiteral("Y") : noReadBE));
-    const QString autoRead = store.value(kSwitchApp, globals().ExeName, kAutoReadKey);
+    const QString autoRead = store.value(kSuiteId, globals().ExeName, kAutoReadKey);
     chkAutoRead->setChecked(isTicked(autoRead.isEmpty() ? QStringLiteral("N") : autoRead));
 }
 
@@ -347,19 +349,15 @@ void fmROZAV::checkPrinter() {
 }
 
 void fmROZAV::tabPage_Switch(int newTab) {
-    try {
-        const bool editing = newTab != OptionsPage;
-        cmdAddNew->setVisible(editing);
-        cmdUpdate->setVisible(editing);
-        cmdDelete->setVisible(editing);
-    } catch (const Failure& failure) {
-        ErrLogMsg(QStringLiteral("fmROZAV_tabPage_Switch"), failure);
-    }
+    const bool editing = newTab != OptionsPage;
+    cmdAddNew->setVisible(editing);
+    cmdUpdate->setVisible(editing);
+    cmdDelete->setVisible(editing);
 }
 
 void fmROZAV::saveSwitch(const QString& logName, const QString& key, bool ticked) {
     try {
-        platform().settings->setValue(kSwitchApp, globals().ExeName, key,
+        platform().settings->setValue(kSuiteId, globals().ExeName, key,
                                       ticked ? QStringLiteral("Y") : QStringLiteral("N"));
     } catch (const Failure& failure) {
         ErrLogMsg(logName, failure);
@@ -395,7 +393,7 @@ void fmROZAV::cmdUpLoad_Click() {
     try {
         const QString address =
             uploadAddress(HostAddress, posSettings().BusinessDate, uploadCodeOffset);
-        WriteAPLog(kSwitchApp, globals().ExeName, QStringLiteral("票券上傳"), address);
+        WriteAPLog(kSuiteId, globals().ExeName, QStringLiteral("票券上傳"), address);
         WriteLog(address);
         platform().desktop->openUrl(address); // the browser's outcome is not observed
         {
