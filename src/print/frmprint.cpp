@@ -27,6 +27,7 @@ const QStringList& frmPrint::posPrinterNames() {
 frmPrint::frmPrint() {
     setWindowTitle(QStringLiteral("報表預覽畫面"));
     imgLogo = new QLabel(this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(rectFromTwips(0, 0, 480, 480));
     imgLogo->setScaledContents(true);
     imgLogo->hide();

@@ -14,11 +14,17 @@ public:
     explicit ModalAnswer(std::function<void(QWidget* window)> action) {
         poll.setInterval(5);
         QObject::connect(&poll, &QTimer::timeout, [this, action] {
-            if (QWidget* window = QApplication::activeModalWidget();
-                window && window->isVisible()) {
-                poll.stop();
-                action(window);
+            QWidget* window = QApplication::activeModalWidget();
+            if (!window || !window->isVisible())
+                return;
+            // Keys go where a user's would only once the window is the active one. The
+            // offscreen platform does not activate a window shown again, so the test does.
+            if (!window->isActiveWindow()) {
+                QApplication::setActiveWindow(window);
+                return;
             }
+            poll.stop();
+            action(window);
         });
         poll.start();
         guard.setSingleShot(true);

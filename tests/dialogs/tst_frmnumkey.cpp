@@ -112,7 +112,7 @@ private slots:
     }
 
     void closeBoxLeavesTheTextAndUnloads() {
-        frmNumKey* first = &frmNumKey::instance();
+        QPointer<frmNumKey> first = &frmNumKey::instance();
         QString text = "untouched";
         ModalAnswer answer([](QWidget* window) {
             QTest::keyClicks(window, "12");
@@ -120,7 +120,8 @@ private slots:
         });
         QVERIFY(!frmNumKey::instance().ShowInput2(text, "", "5"));
         QCOMPARE(text, QString("untouched"));
-        QVERIFY(&frmNumKey::instance() != first);
+        frmNumKey::instance(); // the next use loads a new window
+        QVERIFY(first.isNull());
     }
 
     void header_data() {

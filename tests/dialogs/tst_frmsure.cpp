@@ -133,7 +133,8 @@ private slots:
         ModalAnswer answer([](QWidget* window) { window->close(); });
         QVERIFY(
             !frmSure::instance().SHOWMSG("二", "訊息視窗", "Y", nullptr, "確定", "取消", false));
-        QVERIFY(&frmSure::instance() != first.data()); // unloaded, and loaded anew
+        frmSure::instance(); // the next use loads a new window
+        QVERIFY(first.isNull());
     }
 
     void escapeDoesNotAnswer() {
@@ -150,7 +151,7 @@ private slots:
     void sameWindowEachCall() {
         Seen seen;
         showAndAnswer("cmdOK", seen, "一", "N");
-        frmSure* first = &frmSure::instance();
+        QPointer<frmSure> first = &frmSure::instance();
         showAndAnswer("cmdOK", seen, "二", "N");
         QCOMPARE(&frmSure::instance(), first);
         QVERIFY(!first->isVisible());
