@@ -218,6 +218,22 @@ public:
                  (QList<QStringList>{{"B000000001", "OA  E12345C00001", "150", "", "001"}}));
     }
 
+    // A coupon number longer than its six stored characters no longer matches its listed row:
+    // the read appends it again, unstored.
+    void longCouponNumberIsAppendedAgain() {
+        fakes->settings->setValue("QD35", "ROZAV", "chkNoReadBE", "N");
+        storeVoucher(kBusinessDate, "B000000001", "BE", "OA  E12345C00001", 150, "");
+        addOrderItem("B000000001", "員工點券", "BE", -150, "C000012");
+        openWindow();
+        read();
+
+        QCOMPARE(gridRows(coupons(), BECol::Count, {BECol::RNo}),
+                 (QList<QStringList>{
+                     {"B000000001_C00001", "B000000001", "150", "OA  ", "E12345", "C00001", "", ""},
+                     {"B000000001_C000012", "B000000001", "150", "", "", "C000012", "", ""}}));
+        QCOMPARE(storedVouchers("BE").size(), 1);
+    }
+
     void businessDateNoticeOnly_data() {
         QTest::addColumn<QString>("businessDate");
         QTest::addColumn<QString>("notice");
@@ -525,6 +541,9 @@ public:
     }                                                                                              \
     void staffCouponsAreAppendedNotStoredWhenTheSwitchIsOff() {                                    \
         cases.staffCouponsAreAppendedNotStoredWhenTheSwitchIsOff();                                \
+    }                                                                                              \
+    void longCouponNumberIsAppendedAgain() {                                                       \
+        cases.longCouponNumberIsAppendedAgain();                                                   \
     }                                                                                              \
     void businessDateNoticeOnly_data() {                                                           \
         cases.businessDateNoticeOnly_data();                                                       \
