@@ -6,6 +6,7 @@
 #include "widgets/flexgrid.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -26,6 +27,7 @@ frmPickF2::frmPickF2()
     fgCode->setObjectName(QStringLiteral("fgCode"));
     fgCode->setFont(layoutFont(QStringLiteral("新細明體"), 12));
     fgCode->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fgCode->horizontalHeader()->setStretchLastSection(true);
     place(fgCode, 0, 30, 4695, 5775);
     fgCode->setCols(2);
     fgCode->setRows(1);

@@ -582,4 +582,5 @@ void FlexGrid::moveToNextCell(bool backwards) {
 
 void FlexGrid::fitRowHeightToFinger() {
     verticalHeader()->setDefaultSectionSize(qMax(kFingerPixels, fontMetrics().height() + 14));
+    horizontalHeader()->setMinimumHeight(horizontalHeader()->fontMetrics().height() + 10);
 }
