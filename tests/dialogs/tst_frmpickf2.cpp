@@ -12,6 +12,7 @@ class TestFrmPickF2 : public QObject {
 
     FakePlatform fakes;
     std::unique_ptr<TestDatabase> db;
+    QPointingDevice* touchScreen = QTest::createTouchDevice();
 
     static FlexGrid* grid(QWidget* window) { return window->findChild<FlexGrid*>("fgCode"); }
 
@@ -53,6 +54,20 @@ private slots:
         QCOMPARE(headers, (QStringList{"簡碼", "公司名稱"}));
         QCOMPARE(listed, 3);
         QCOMPARE(window.windowTitle(), QString("代碼輸入輔助視窗"));
+    }
+
+    void aFingerTapPicks() {
+        ModalAnswer answer([this](QWidget* window) {
+            FlexGrid* list = grid(window);
+            const QPoint point = list->visualRect(list->model()->index(1, 1)).center();
+
+            QTest::touchEvent(window, touchScreen).press(0, point, list->viewport());
+            QTest::touchEvent(window, touchScreen).release(0, point, list->viewport());
+        });
+        ResultSet rst = companies();
+        frmPickF2& window = frmPickF2::instance();
+        QVERIFY(window.PickRST(rst));
+        QCOMPARE(window.PickCode, QString("OE02"));
     }
 
     void keysPickTheCurrentRow_data() {

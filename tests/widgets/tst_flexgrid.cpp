@@ -286,6 +286,33 @@ private slots:
         QCOMPARE(events, (QStringList{"after 1,5 text 123456 at col 5", "after done at col 5"}));
     }
 
+    void refusedTextDropsTheQueuedTab() {
+        FlexGrid grid;
+        setUpCouponGrid(grid);
+        grid.keyDownEdit = [&](QKeyEvent* key) {
+            if (key->key() == Qt::Key_Return)
+                grid.queueTab();
+            return false;
+        };
+        grid.validateEdit = [](int, int, const QString& text) {
+            QCoreApplication::processEvents(); // the status panel's flash lets the Tab through
+            return text.size() <= 4;
+        };
+        grid.setCurrentCell(1, 4);
+        type("ABCDE");
+        QTest::keyClick(openEditor(grid), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(grid.isEditing());
+        QCOMPARE(grid.col(), 4);
+
+        QTest::keyClick(openEditor(grid), Qt::Key_Backspace);
+        QTest::keyClick(openEditor(grid), Qt::Key_Return);
+        QTRY_COMPARE(grid.col(), 5);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.col(), 5); // one Tab, one move
+        QCOMPARE(grid.textMatrix(1, 4), QString("ABCD"));
+    }
+
     void keyDownSeesGridKeysFirst() {
         FlexGrid grid;
         setUpCouponGrid(grid);
