@@ -20,7 +20,8 @@ class QKeyEvent;
 // the current cell. The hooks below let the window refuse an edit, refuse a text (the editor then
 // stays open with it), act on a committed text and see every key first. Tab moves to the next
 // cell to the right (wrapping to the next row); a Tab that arrives while a committed edit is still
-// being handled (afterEdit running) is carried out once afterEdit has returned.
+// being handled (afterEdit running) is carried out once afterEdit has returned, and one that
+// arrives while a refused text keeps the editor open is dropped.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -96,7 +97,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class FlexGridDelegate;
     void moveToNextCell(bool backwards = false);
     void fitRowHeightToFinger();
     void applyColumnSettings(int first, int last);
