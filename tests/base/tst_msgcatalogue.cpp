@@ -48,7 +48,7 @@ private slots:
 
     // A readable Access file without the table Msg: the lookup cannot be prepared.
     void catalogueWithoutMsgTable() {
-        copyToCatalogue(QStringLiteral(ROZAV_SHARED_FIXTURES "/sample-jet4.mdb"));
+        copyToCatalogue(QStringLiteral(ROZAV_ACCESS_FIXTURES "/sample-jet4.mdb"));
         FakePlatform platform;
         RecordingDialogs dialogs;
         QVERIFY(!InitMsgDB());
@@ -64,7 +64,7 @@ private slots:
     }
     void damagedCatalogue() {
         QFETCH(int, keep);
-        QFile source(QStringLiteral(ROZAV_SHARED_FIXTURES "/sample-jet4.mdb"));
+        QFile source(QStringLiteral(ROZAV_ACCESS_FIXTURES "/sample-jet4.mdb"));
         QVERIFY(source.open(QIODevice::ReadOnly));
         QByteArray bytes = source.readAll();
         if (keep == 0)
@@ -86,7 +86,7 @@ private slots:
     // The lookup itself, on a file that has a table keyed by a text column.
     void lookupOnATextKey() {
         AccessFile file;
-        file.open(QStringLiteral(ROZAV_SHARED_FIXTURES "/sample-jet3.mdb"));
+        file.open(QStringLiteral(ROZAV_ACCESS_FIXTURES "/sample-jet3.mdb"));
         QVERIFY(file.isOpen());
         file.prepareLookup(QStringLiteral("Table1"), QStringLiteral("A"));
         QVERIFY(file.isLookupPrepared());
@@ -106,14 +106,14 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, column);
         AccessFile file;
-        file.open(QStringLiteral(ROZAV_SHARED_FIXTURES "/sample-jet3.mdb"));
+        file.open(QStringLiteral(ROZAV_ACCESS_FIXTURES "/sample-jet3.mdb"));
         QVERIFY_THROWS_EXCEPTION(Failure, file.prepareLookup(table, column));
         QVERIFY(!file.isLookupPrepared());
     }
 
     void fileIsNeverWritten() {
         const QString path =
-            copyToCatalogue(QStringLiteral(ROZAV_SHARED_FIXTURES "/sample-jet3.mdb"));
+            copyToCatalogue(QStringLiteral(ROZAV_ACCESS_FIXTURES "/sample-jet3.mdb"));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner)); // read-only, as on a CD or share
         const QByteArray before = contents(path);
         AccessFile file;

@@ -129,7 +129,7 @@ private slots:
 
     void startsOnAccess() {
         writeSettings({QStringLiteral("GCNT=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-                       QStringLiteral(ROZAV_SHARED_FIXTURES "/sample-jet4.mdb")});
+                       QStringLiteral(ROZAV_ACCESS_FIXTURES "/sample-jet4.mdb")});
         RecordingDialogs dialogs;
         QVERIFY(basADODB_InitINIgCNT());
         QCOMPARE(globals().DBType, QStringLiteral("ACCESS"));

@@ -14,7 +14,7 @@ private slots:
         globals().ProgramFolder = folder.path() + QStringLiteral("/ROZAV");
         QVERIFY(QDir().mkpath(folder.path() + QStringLiteral("/DAT")));
         QVERIFY(QDir().mkpath(globals().ProgramFolder));
-        QVERIFY(QFile::copy(QStringLiteral(ROZAV_SHARED_FIXTURES "/sample-jet4.mdb"),
+        QVERIFY(QFile::copy(QStringLiteral(ROZAV_ACCESS_FIXTURES "/sample-jet4.mdb"),
                             folder.path() + QStringLiteral("/DAT/IDMSG.MDB")));
     }
 
