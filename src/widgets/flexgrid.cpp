@@ -11,11 +11,60 @@
 #include <QScroller>
 #include <QStyledItemDelegate>
 
+#include <array>
+#include <limits>
+
 namespace {
 // A row a finger can hit: about 9.5 mm at 96 pixels to the inch.
 constexpr int kFingerPixels = 36;
 constexpr int kCellPadding = 12;
 constexpr int kHeaderPadding = 20;
+
+// How wide a text can be at most, told from the advances of its letters without laying it out.
+// Laid out, a text is as wide as its letters' advances, or narrower where pairs are kerned
+// together; the rare pair kerned apart adds at most a pixel, which the cell padding holds.
+// Letters that need more than their own advance (outside the basic plane, controls such as TAB)
+// give no bound.
+class LetterWidths {
+public:
+    explicit LetterWidths(const QFont& font)
+        : metrics(font) {}
+
+    int mostWidth(const QString& text) {
+        qreal sum = 0;
+        for (const QChar letter : text) {
+            const char16_t code = letter.unicode();
+            if (code < 0x20 || letter.isSurrogate())
+                return std::numeric_limits<int>::max() / 2;
+            sum += advance(code);
+        }
+        return qRound(sum); // rounded as a measured width is
+    }
+
+private:
+    qreal advance(char16_t code) {
+        if (code < latin.size()) {
+            if (latin[code] < 0)
+                latin[code] = metrics.horizontalAdvance(QChar(code));
+            return latin[code];
+        }
+        auto known = others.constFind(code);
+        if (known == others.constEnd())
+            known = others.insert(code, metrics.horizontalAdvance(QChar(code)));
+        return *known;
+    }
+
+    QFontMetricsF metrics;
+    std::array<qreal, 256> latin = filled(-1);
+    QHash<char16_t, qreal> others;
+
+    static std::array<qreal, 256> filled(qreal value) {
+        std::array<qreal, 256> values;
+        values.fill(value);
+        return values;
+    }
+};
+
 } // namespace
 
 // The cells as text rows, row 0 the header. The view is told of rows and columns through
@@ -136,7 +185,10 @@ public:
         cells.resize(qMax(0, count));
         for (int row = old; row < cells.size(); ++row)
             cells[row].resize(colCount);
-        indexes.clear();
+        if (cells.size() < old)
+            indexes.clear();
+        else
+            indexEmptyRowsFrom(old);
         publish();
     }
 
@@ -242,8 +294,20 @@ public:
     }
 
 private:
+    // Rows appended empty from `first` on: the empty text gets its first row where it had none.
+    void indexEmptyRowsFrom(int first) {
+        const int row = qMax(first, headerRows);
+        if (row >= cells.size())
+            return;
+        for (auto it = indexes.begin(); it != indexes.end(); ++it)
+            if (!it->contains(QString()))
+                it->insert(QString(), row);
+    }
+
     // Keeps the find index of `col` true when a cell of it changes. When the changed cell was
-    // the first of its old text, the column's index is dropped and rebuilt at the next look-up.
+    // the first of its old text, that text's next row is unknown: the column's index is dropped
+    // and rebuilt at the next look-up, unless the cell is in the last row, below which no row can
+    // hold the text (so filling appended rows one by one keeps the index).
     void reindexCell(int row, int col, const QString& value) {
         if (row < headerRows)
             return;
@@ -251,8 +315,11 @@ private:
         if (it == indexes.end())
             return;
         if (it->value(cells[row][col], -1) == row) {
-            indexes.erase(it);
-            return;
+            if (row != cells.size() - 1) {
+                indexes.erase(it);
+                return;
+            }
+            it->remove(cells[row][col]);
         }
         const int first = it->value(value, -1);
         if (first < 0 || first > row)
@@ -396,15 +463,16 @@ void FlexGrid::setColWidthTwips(int col, int twips) {
 void FlexGrid::autoSize(int firstCol, int lastCol) {
     const QFontMetrics cellMetrics = fontMetrics();
     const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
-    const int widestChar = cellMetrics.maxWidth();
+    LetterWidths letters(font());
     for (int col = qMax(0, firstCol); col <= qMin(lastCol, model_->colCount - 1); ++col) {
         int width = model_->headerRows
                         ? headerMetrics.horizontalAdvance(textMatrix(0, col)) + kHeaderPadding
                         : 0;
         for (int row = model_->headerRows; row < rows(); ++row) {
             const QString& text = model_->cells[row][col];
-            // Only texts that could be wider than the widest so far are measured.
-            if (int(text.size()) * widestChar + kCellPadding > width)
+            // Laying a text out is costly; only texts that could be wider than the widest so far
+            // are measured.
+            if (letters.mostWidth(text) + kCellPadding > width)
                 width = qMax(width, cellMetrics.horizontalAdvance(text) + kCellPadding);
         }
         model_->widths[col] = width;

@@ -132,6 +132,22 @@ private slots:
         QCOMPARE(grid.findRow("k9"), 1);
         grid.setTextMatrix(0, 0, "k9"); // the header row is never found
         QCOMPARE(grid.findRow("k9"), 1);
+
+        // Rows added empty and filled cell by cell, as the windows append their rows.
+        grid.setRows(4);
+        QCOMPARE(grid.findRow(""), 2);
+        grid.setTextMatrix(3, 0, "k5");
+        QCOMPARE(grid.findRow("k5"), 3);
+        QCOMPARE(grid.findRow(""), 2);
+        grid.setTextMatrix(2, 0, "k6");
+        QCOMPARE(grid.findRow(""), -1);
+        QCOMPARE(grid.findRow("k6"), 2);
+        grid.setRows(5);
+        QCOMPARE(grid.findRow(""), 4);
+        grid.setTextMatrix(4, 0, "k7");
+        QCOMPARE(grid.findRow(""), -1);
+        QCOMPARE(grid.findRow("k7"), 4);
+        QCOMPARE(grid.findRow("k5"), 3);
     }
 
     void fillingWithDrawingOffTellsTheViewOnce() {
