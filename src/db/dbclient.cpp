@@ -23,6 +23,17 @@ Failure databaseFailure(const QSqlError& error) {
     return Failure{number, text};
 }
 
+// Every statement stands alone, so each one is a commit of its own. With the write-ahead log
+// and synchronous=NORMAL a commit is an append to the log with no wait for the disk; a committed
+// row still survives a crash of the program (only a power loss can take the last commits).
+// Where the file cannot take a log (read-only media) it stays as it was.
+void useWriteAheadLog(const QSqlDatabase& db) {
+    QSqlQuery pragma(db);
+    if (pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && pragma.next() &&
+        pragma.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
 } // namespace
 
 ResultSet::ResultSet(std::shared_ptr<const Data> rows)
@@ -101,6 +112,8 @@ void Connection::open(const QString& connectionString, int connectTimeoutSeconds
         QSqlDatabase::removeDatabase(connectionName);
         throw failure;
     }
+    if (settings.driver == QLatin1String("QSQLITE"))
+        useWriteAheadLog(db);
 }
 
 void Connection::close() {
