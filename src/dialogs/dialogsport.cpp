@@ -15,6 +15,7 @@ public:
         return false;
     }
     void messageBox(const QString&, Icon, const QString&) override {}
+    bool question(const QString&, const QString&) override { return false; }
     bool inputBox(const QString&, const QString&, const QString&, QString& answer) override {
         answer.clear();
         return false;

@@ -25,6 +25,8 @@ public:
                          QString& pickCode, QString& pickDscp) = 0;
     // The standard message box with the OK button, titled with `title`.
     virtual void messageBox(const QString& text, Icon icon, const QString& title) = 0;
+    // The standard message box asking with Yes and No and the information icon; true for Yes.
+    virtual bool question(const QString& text, const QString& title) = 0;
     // The standard input box; false when cancelled (the answer is then empty).
     virtual bool inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                           QString& answer) = 0;

@@ -64,6 +64,12 @@ void WindowDialogs::messageBox(const QString& text, Icon icon, const QString& ti
     box.exec();
 }
 
+bool WindowDialogs::question(const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::Information, titleOrProgram(title), text,
+                    QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool WindowDialogs::inputBox(const QString& prompt, const QString& title,
                              const QString& defaultText, QString& answer) {
     QInputDialog box;

@@ -14,6 +14,7 @@ public:
                  QString& pickDscp) override;
     // An empty title gives the program's title.
     void messageBox(const QString& text, Icon icon, const QString& title) override;
+    bool question(const QString& text, const QString& title) override;
     bool inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                   QString& answer) override;
     void beep() override; // the system's beep, through the platform layer

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 namespace {
@@ -128,7 +129,10 @@ fmROZAV::fmROZAV(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , fgBE(new FlexGrid)
     , fgVR(new FlexGrid)
-    , orders(*fgVR, *fgBE) {
+    , elaMsg(new StatusPanel)
+    , orders(*fgVR, *fgBE)
+    , records(*this)
+    , editing(*fgBE, *elaMsg, records) {
     setObjectName(QStringLiteral("fmROZAV"));
     setWindowTitle(QStringLiteral("fmROZAV"));
     setFont(QFont(QStringLiteral("新細明體"), 12));
@@ -140,6 +144,8 @@ fmROZAV::fmROZAV(QWidget* parent)
     // database still shows them; the load sets them up afresh before it lists the day.
     setUpGiftVoucherGrid();
     setUpStaffCouponGrid();
+    connectStaffCouponEditing();
+    addShortcuts();
 }
 
 void fmROZAV::buildHeader() {
@@ -174,6 +180,9 @@ void fmROZAV::buildWorkArea() {
                            rectFromTwips(8970, 5400, 1350, 600));
     connect(cmdUpLoad, &QPushButton::clicked, this, &fmROZAV::cmdUpLoad_Click);
     connect(cmdReadOrder, &QPushButton::clicked, this, &fmROZAV::cmdReadOrder_Click);
+    connect(cmdAddNew, &QPushButton::clicked, this, &fmROZAV::cmdAddNew_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &fmROZAV::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &fmROZAV::cmdDelete_Click);
 }
 
 void fmROZAV::buildTabs(QWidget* workArea) {
@@ -212,7 +221,7 @@ void fmROZAV::buildTabs(QWidget* workArea) {
 void fmROZAV::buildStatusBand() {
     elaSBar = makePanel(this, rectFromTwips(0, 6600, 10440, 555));
     elaSBar->setObjectName(QStringLiteral("elaSBar"));
-    elaMsg = new StatusPanel(elaSBar);
+    elaMsg->setParent(elaSBar);
     elaMsg->setObjectName(QStringLiteral("elaMsg"));
     elaMsg->setGeometry(rectFromTwips(60, 105, 9090, 360));
     connect(elaMsg, &StatusPanel::clicked, this, [this] { elaMsg->setCaption(QString()); });
@@ -227,6 +236,8 @@ void fmROZAV::setUpGiftVoucherGrid() {
                              QStringLiteral("金額"), QStringLiteral("券號"), QStringLiteral("上傳"),
                              QStringLiteral("狀態")});
     fgVR->setEditable(false);
+    // Nothing is typed into it, so Tab leaves it for the buttons instead of walking its cells.
+    fgVR->setTabKeyNavigation(false);
     fgVR->autoSize(0, fgVR->cols() - 1);
 }
 
@@ -241,6 +252,46 @@ void fmROZAV::setUpStaffCouponGrid() {
     fgBE->setFixedCols(4);
     fgBE->setEditable(true);
     fgBE->autoSize(0, fgBE->cols() - 1);
+}
+
+// The grid's editing events go to the editing rules of staffcouponediting.h.
+void fmROZAV::connectStaffCouponEditing() {
+    fgBE->keyDown = [this](QKeyEvent* event) { return editing.keyDown(event); };
+    fgBE->keyDownEdit = [this](QKeyEvent* event) { return editing.keyDownEdit(event); };
+    fgBE->beforeEdit = [this](int row, int col) { return editing.BeforeEdit(row, col); };
+    fgBE->validateEdit = [this](int row, int col, const QString& text) {
+        return editing.ValidateEdit(row, col, text);
+    };
+    fgBE->afterEdit = [this](int row, int col) { editing.AfterEdit(row, col); };
+    fgBE->pointerEdit = [this](int row, int col) { editing.editOnKeypad(row, col); };
+    connect(fgBE, &FlexGrid::currentCellChanged, this,
+            [this](int row, int col) { editing.currentCellChanged(row, col); });
+}
+
+// Keys for a cashier without a mouse. The captions stay as they are; the tool tips name the keys.
+void fmROZAV::addShortcuts() {
+    const std::pair<QPushButton*, QKeyCombination> keys[] = {
+        {cmdAddNew, Qt::ALT | Qt::Key_A}, {cmdUpdate, Qt::ALT | Qt::Key_U},
+        {cmdDelete, Qt::ALT | Qt::Key_D}, {cmdReadOrder, Qt::ALT | Qt::Key_R},
+        {cmdUpLoad, Qt::ALT | Qt::Key_S},
+    };
+    for (const auto& [button, key] : keys) {
+        button->setShortcut(QKeySequence(key));
+        button->setToolTip(button->shortcut().toString(QKeySequence::NativeText));
+    }
+    auto* nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(nextTab, &QShortcut::activated, this,
+            [this] { tabPage->setCurrentIndex((tabPage->currentIndex() + 1) % tabPage->count()); });
+    auto* previousTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+    connect(previousTab, &QShortcut::activated, this, [this] {
+        tabPage->setCurrentIndex((tabPage->currentIndex() + tabPage->count() - 1) %
+                                 tabPage->count());
+    });
+    // Tab goes through the page shown, then the buttons from left to right.
+    QWidget* chain[] = {tabPage,      fgBE,      fgVR,      chkAutoRead, cmdUpLoad,
+                        cmdReadOrder, cmdAddNew, cmdUpdate, cmdDelete,   cmdExit};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 fmROZAV::Page fmROZAV::currentPage() const {
@@ -406,6 +457,18 @@ void fmROZAV::cmdUpLoad_Click() {
     }
 }
 
+void fmROZAV::cmdAddNew_Click() {
+    records.addNew();
+}
+
+void fmROZAV::cmdUpdate_Click() {
+    records.updateCurrent();
+}
+
+void fmROZAV::cmdDelete_Click() {
+    records.deleteCurrent();
+}
+
 void fmROZAV::cmdExit_Click() {
     if (confirmExit())
         endProgram();
@@ -413,8 +476,7 @@ void fmROZAV::cmdExit_Click() {
 
 bool fmROZAV::confirmExit() {
     elaMsg->setCaption(QString());
-    return dialogs().showMsg(QStringLiteral("確定要離開嗎?"), kProgramTitle, QStringLiteral("Y"),
-                             nullptr, QStringLiteral("是"), QStringLiteral("否"), false);
+    return dialogs().question(QStringLiteral("確定要離開嗎?"), kProgramTitle);
 }
 
 void fmROZAV::endProgram() {

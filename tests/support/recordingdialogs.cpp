@@ -67,6 +67,12 @@ void RecordingDialogs::messageBox(const QString& text, Icon, const QString& titl
     calls << QStringLiteral("messageBox|%1|%2").arg(title, text);
 }
 
+bool RecordingDialogs::question(const QString& text, const QString& title)
+{
+    calls << QStringLiteral("question|%1|%2").arg(title, text);
+    return questionAnswers.isEmpty() ? false : questionAnswers.dequeue();
+}
+
 bool RecordingDialogs::inputBox(const QString& prompt, const QString& title,
                                 const QString& defaultText, QString& answer)
 {

@@ -22,6 +22,7 @@ public:
     QQueue<Answer> keypadAnswers; // shared by both keypads, in call order
     QQueue<Answer> pickAnswers;   // `text` is matched against the codes of the result set
     QQueue<Answer> inputBoxAnswers;
+    QQueue<bool> questionAnswers; // true answers Yes
 
     QStringList calls;
     int beeps = 0;
@@ -36,6 +37,7 @@ public:
     bool pickRst(ResultSet& rst, const QString& head1, const QString& head2, QString& pickCode,
                  QString& pickDscp) override;
     void messageBox(const QString& text, Icon icon, const QString& title) override;
+    bool question(const QString& text, const QString& title) override;
     bool inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                   QString& answer) override;
     void beep() override { ++beeps; }

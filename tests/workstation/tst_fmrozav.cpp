@@ -33,7 +33,7 @@ QString notice(const QString& text) {
 const QString kOutletNotice = notice(QStringLiteral("未設定參數-店家代碼(xxParam.OUTLET)"));
 const QString kHostNotice =
     notice(QStringLiteral("未設定歐恩系統主機IP，無法上傳票券資料 ( xxParam.HS_DBSource) "));
-const QString kExitQuestion = QStringLiteral("showMsg|歐恩票券上傳作業|確定要離開嗎?|Y|是|否|full");
+const QString kExitQuestion = QStringLiteral("question|歐恩票券上傳作業|確定要離開嗎?");
 
 } // namespace
 
@@ -354,7 +354,7 @@ private slots:
         window->show();
         window->statusPanel().setCaption(QStringLiteral("訊息"));
         dialogs->calls.clear();
-        dialogs->showMsgAnswers.enqueue(answer);
+        dialogs->questionAnswers.enqueue(answer);
         child<QPushButton>("cmdExit")->click();
         QCOMPARE(dialogs->calls, QStringList{kExitQuestion});
         QCOMPARE(window->statusPanel().caption(), QString());
@@ -369,7 +369,7 @@ private slots:
         QVERIFY(openWindow());
         window->show();
         dialogs->calls.clear();
-        dialogs->showMsgAnswers.enqueue(answer);
+        dialogs->questionAnswers.enqueue(answer);
         QCOMPARE(window->close(), answer);
         QCOMPARE(dialogs->calls, QStringList{kExitQuestion});
         QCOMPARE(window->isVisible(), !answer);
