@@ -80,9 +80,13 @@ QVariant ResultSet::value(int field) const {
 }
 
 QVariant ResultSet::value(const QString& name) const {
+    return value(fieldIndex(name));
+}
+
+int ResultSet::fieldIndex(const QString& name) const {
     for (int i = 0; i < fieldCount(); ++i)
         if (data->names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return value(i);
+            return i;
     throw Failure{3265, QStringLiteral("找不到欄位 ") + name};
 }
 

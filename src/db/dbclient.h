@@ -29,6 +29,8 @@ public:
     // The value of the current record; throws Failure when there is none or no such field.
     QVariant value(int field) const;
     QVariant value(const QString& fieldName) const;
+    // The position of a field by its name, any letter case; throws Failure when there is none.
+    int fieldIndex(const QString& fieldName) const;
 
     // Filled by the connection.
     struct Data {

@@ -9,7 +9,10 @@
 #include "workstation/busywindow.h"
 #include "workstation/orntk.h"
 
+#include <QStringBuilder>
 #include <QStringList>
+
+#include <cmath>
 
 namespace {
 
@@ -31,12 +34,24 @@ constexpr int kCheckSeqLength = 10;
 QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
+// A value the database gives as a number is that number; any other is read from its text.
 double number(const QVariant& value) {
-    return leadingNumber(text(value));
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? number : 0;
+    }
+    default:
+        return leadingNumber(text(value));
+    }
 }
 
 QString rowKey(const QString& checkSeq, const QString& reference) {
-    return checkSeq + QLatin1Char('_') + reference;
+    return checkSeq % QLatin1Char('_') % reference;
 }
 
 // Cells are set one by one, so a value holding a TAB stays in its own cell.
@@ -76,6 +91,9 @@ private:
 } // namespace
 
 QString gridNumber(double value) {
+    // Record numbers and most amounts are whole.
+    if (value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value)); // a negative zero too gives 0
     // Money carries four decimals; the trailing zeros of the fixed form are dropped.
     QString digits = QString::number(value, 'f', 4);
     while (digits.endsWith(QLatin1Char('0')))
@@ -96,8 +114,9 @@ void OrderReader::listDay() {
             return;
         {
             HeldRedraw held(vr, be);
+            const ListedFields fields(records);
             for (; !records.eof(); records.moveNext())
-                appendListed(records);
+                appendListed(records, fields);
         }
         fitColumns(vr);
         fitColumns(be);
@@ -106,13 +125,21 @@ void OrderReader::listDay() {
     }
 }
 
-void OrderReader::appendListed(const ResultSet& record) {
-    const QString rno = gridNumber(number(record.value(QStringLiteral("RNo"))));
-    const QString amount = gridNumber(number(record.value(QStringLiteral("PAY_AMT"))));
-    const QString checkSeq = text(record.value(QStringLiteral("CheckSeq")));
-    const QString payCode = text(record.value(QStringLiteral("PAY_CODE")));
-    const QString payRef = text(record.value(QStringLiteral("PAY_REF")));
-    const QString mark = text(record.value(QStringLiteral("ORNFlag")));
+OrderReader::ListedFields::ListedFields(const ResultSet& records)
+    : rno(records.fieldIndex(QStringLiteral("RNo")))
+    , amount(records.fieldIndex(QStringLiteral("PAY_AMT")))
+    , checkSeq(records.fieldIndex(QStringLiteral("CheckSeq")))
+    , payCode(records.fieldIndex(QStringLiteral("PAY_CODE")))
+    , payRef(records.fieldIndex(QStringLiteral("PAY_REF")))
+    , mark(records.fieldIndex(QStringLiteral("ORNFlag"))) {}
+
+void OrderReader::appendListed(const ResultSet& record, const ListedFields& fields) {
+    const QString rno = gridNumber(number(record.value(fields.rno)));
+    const QString amount = gridNumber(number(record.value(fields.amount)));
+    const QString checkSeq = text(record.value(fields.checkSeq));
+    const QString payCode = text(record.value(fields.payCode));
+    const QString payRef = text(record.value(fields.payRef));
+    const QString mark = text(record.value(fields.mark));
 
     if (payCode.toUpper() == QLatin1String("VR")) {
         appendRow(vr, {{VRCol::Key, rowKey(checkSeq, payRef)},

@@ -36,7 +36,12 @@ public:
     void updateVR(int row);
 
 private:
-    void appendListed(const ResultSet& record);
+    // Where the listing's columns are, found once per listing.
+    struct ListedFields {
+        explicit ListedFields(const ResultSet& records);
+        int rno, amount, checkSeq, payCode, payRef, mark;
+    };
+    void appendListed(const ResultSet& record, const ListedFields& fields);
     void readGiftVouchers();
     void readStaffCoupons();
     QString voucherReference(const QString& itemName);
