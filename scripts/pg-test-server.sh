@@ -4,16 +4,18 @@
 #   stop    stops it
 #   status  exit code 0 when it runs
 # initdb and the server refuse to run as root, so as root they run as the postgres user.
+# Its data folder is ROZAV_PG_ROOT (default .pgtest/ in the checkout): a second server on another
+# port needs a folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)/.pgtest
+root=${ROZAV_PG_ROOT:-$(pwd)/.pgtest}
 port=${ROZAV_PG_PORT:-54329}
 bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 
 if [ "$(id -u)" -eq 0 ]; then
   as_pg() { runuser -u postgres -- "$@"; }
   # The postgres user must reach the data folder; a checkout under /root is closed to it.
-  as_pg test -x "$(pwd)" || root=/tmp/rozav-pgtest
+  as_pg test -x "$(pwd)" || root=${ROZAV_PG_ROOT:-/tmp/rozav-pgtest}
 else
   as_pg() { "$@"; }
 fi
