@@ -539,6 +539,10 @@ bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
                          (trigger == AllEditTriggers || (trigger & editTriggers()));
     if (opening && beforeEdit && !beforeEdit(model_->gridRow(index), index.column()))
         return false;
+    if (opening && pointerEdit && (trigger == SelectedClicked || trigger == DoubleClicked)) {
+        pointerEdit(model_->gridRow(index), index.column());
+        return false;
+    }
     const bool opened = QTableView::edit(index, trigger, event);
     if (opening && opened && state() == EditingState)
         editing_ = index;

@@ -81,6 +81,10 @@ public:
     // Key down on the grid and in the open editor; returning true consumes the key.
     std::function<bool(QKeyEvent* event)> keyDown;
     std::function<bool(QKeyEvent* event)> keyDownEdit;
+    // A click or touch on the current cell, or a double click, that would open the editor: when
+    // set, it takes the edit over once beforeEdit has let it through (a window shows a keypad,
+    // say), and no editor opens. Typing and F2 still open the editor.
+    std::function<void(int row, int col)> pointerEdit;
 
 signals:
     void currentCellChanged(int row, int col);

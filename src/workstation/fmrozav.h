@@ -1,6 +1,8 @@
 #pragma once
 
+#include "workstation/couponrecords.h"
 #include "workstation/orderreader.h"
+#include "workstation/staffcouponediting.h"
 
 #include <QWidget>
 
@@ -22,7 +24,12 @@ class StatusPanel;
 //
 // The gift vouchers (tab 禮券) and staff coupons (tab 員工點券) of the business date are held in
 // two grids whose columns VRCol and BECol (orderreader.h) name. The add, change and delete
-// buttons and the cell editing of the staff-coupon grid act on the grid of the current tab.
+// buttons act on the grid of the current tab (couponrecords.h); the staff-coupon grid is also
+// completed in place (staffcouponediting.h).
+//
+// Without a mouse: Tab moves between the cells of the staff-coupon grid, so the buttons of the
+// day's work answer to shortcuts as well (新增 Alt+A, 單筆修改 Alt+U, 刪除 Alt+D, 讀取點單
+// Alt+R, 上傳 Alt+S, 結束 Alt+Z), and Ctrl+Tab / Ctrl+Shift+Tab switch the tabs from anywhere.
 class fmROZAV : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +53,9 @@ public:
     // The buttons' routines.
     void cmdReadOrder_Click(); // fmROZAV_cmdReadOrder_Click: the read of the day's orders
     void cmdUpLoad_Click();    // fmROZAV_cmdUpLoad_Click: the upload of the business date
+    void cmdAddNew_Click();    // fmROZAV_cmdAddNew_Click
+    void cmdUpdate_Click();    // fmROZAV_cmdUpdate_Click
+    void cmdDelete_Click();    // fmROZAV_cmdDelete_Click
     void cmdExit_Click();
 
 protected:
@@ -58,6 +68,8 @@ private:
     void buildStatusBand();
     void setUpGiftVoucherGrid();
     void setUpStaffCouponGrid();
+    void connectStaffCouponEditing();
+    void addShortcuts();
 
     void showFileDate();
     void showVersion();
@@ -95,6 +107,8 @@ private:
     QString HostAddress; // parameter HS_DBSource, the host the upload goes to
     std::optional<int> uploadCodeOffset;
     OrderReader orders;
+    CouponRecords records;
+    StaffCouponEditing editing;
     bool ending = false;
 };
 
