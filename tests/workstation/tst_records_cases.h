@@ -261,6 +261,20 @@ public:
         QVERIFY(stored().isEmpty());
     }
 
+    // A prompt that fails is logged under its name and ends the add like a refusal.
+    void failingCompanyListEndsTheAdd() {
+        db->exec(QStringLiteral("ALTER TABLE xxCODE RENAME TO xxCODE_AWAY"));
+        keys({"A000000001", "150", "E12345", "C00001"});
+        click("cmdAddNew");
+        db->exec(QStringLiteral("ALTER TABLE xxCODE_AWAY RENAME TO xxCODE"));
+
+        QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_InputDeptNo)")), 1);
+        QCOMPARE(dialogs->callsStartingWith(QStringLiteral("pick")), QStringList());
+        QCOMPARE(dialogs->callsStartingWith(QStringLiteral("messageBox")).size(), 1);
+        QCOMPARE(coupons().rows(), 1);
+        QVERIFY(stored().isEmpty());
+    }
+
     // The same bill and coupon number once per page.
     void sameKeyOncePerPage() {
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
@@ -706,6 +720,7 @@ public:
     RECORD_DATA_SLOT(cases, refusedOrLeftPromptEndsTheAdd)                                         \
     RECORD_SLOT(cases, leftPickListEndsTheAdd)                                                     \
     RECORD_SLOT(cases, withoutCompaniesTheAddStopsAfterTheAmount)                                  \
+    RECORD_SLOT(cases, failingCompanyListEndsTheAdd)                                               \
     RECORD_SLOT(cases, sameKeyOncePerPage)                                                         \
     RECORD_SLOT(cases, changeOpensWithTheRowsValues)                                               \
     RECORD_SLOT(cases, changeKeepingTheKeyUpdates)                                                 \

@@ -1,0 +1,428 @@
+// Completing staff coupons in the real staff-coupon grid of the shown window: keys typed into
+// the grid and its cell editor, F1, touches on the current cell, and the window's keys for a
+// cashier without a mouse. Over a real SQLite database, with scripted keypads and pick list.
+#include "base/clock.h"
+#include "base/globals.h"
+#include "db/dbclient.h"
+#include "fakeplatform.h"
+#include "pos/qd3.h"
+#include "recordingdialogs.h"
+#include "testdatabase.h"
+#include "widgets/flexgrid.h"
+#include "widgets/statuspanel.h"
+#include "workstation/fmrozav.h"
+#include "workstation/orntk.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString kUploaded = QStringLiteral("此記錄已上傳,不可以修改");
+const QString kStoredRef = QStringLiteral("OA  E12345C00001");
+
+} // namespace
+
+class GridEditingTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<FakePlatform> fakes;
+    std::unique_ptr<RecordingDialogs> dialogs;
+    std::unique_ptr<fmROZAV> window;
+
+    FlexGrid& grid() const { return window->staffCoupons(); }
+    QString caption() const { return window->statusPanel().caption(); }
+    QLineEdit* editor() const { return grid().findChild<QLineEdit*>(); }
+
+    void store(const QString& payRef, const QString& mark = {}) {
+        ORN_TK_Rec rec;
+        rec.CheckDate = posSettings().BusinessDate;
+        rec.CheckSeq = QStringLiteral("A000000001");
+        rec.PAY_CODE = QStringLiteral("BE");
+        rec.PAY_REF = payRef;
+        rec.PAY_AMT = 150;
+        rec.ORNFlag = mark;
+        rec.OUTLET = QStringLiteral("001");
+        QVERIFY(ADD_ORN_TK(rec, gCNT()));
+    }
+
+    // The window, shown and active, its stored rows listed, the staff-coupon grid in focus.
+    void openWindow() {
+        window = std::make_unique<fmROZAV>();
+        QVERIFY(window->load());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        grid().setFocus();
+        dialogs->calls.clear();
+    }
+
+    // Types as a user would: each key goes to whatever has the focus, the editor once it opens.
+    static void type(const QString& text) {
+        for (const QChar ch : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    void touchCurrentCell() {
+        const QModelIndex cell = grid().currentIndex();
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
+    }
+
+    QStringList storedRefs() {
+        QStringList refs;
+        for (const QVariantList& row :
+             db->rows(QStringLiteral("SELECT PAY_REF FROM ORN_TK ORDER BY RNo")))
+            refs << row.value(0).toString();
+        return refs;
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<QTemporaryDir>();
+        globals().ProgramFolder = folder->path();
+        globals().IniFile = folder->filePath(QStringLiteral("ROZAV.INI"));
+        globals().LogFile = folder->filePath(QStringLiteral("ROZAV.LOG"));
+        globals().ErrFile = folder->filePath(QStringLiteral("ROZAV.ERR"));
+        Clock::setSource([] { return QDateTime(QDate(2024, 5, 7), QTime(9, 30)); });
+        db = std::make_unique<TestDatabase>(TestDatabase::Kind::SQLite);
+        db->openShared();
+        QVERIFY(fmROZAV_CreateTable());
+        fakes = std::make_unique<FakePlatform>();
+        dialogs = std::make_unique<RecordingDialogs>();
+        posSettings().BusinessDate = QStringLiteral("2024/05/06");
+        db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
+                                "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
+        db->exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, progCode) VALUES "
+                                "('ORNGroup', 'OA', '歐恩甲', '1'), "
+                                "('ORNGroup', 'ORN1', '歐恩乙', '2')"));
+    }
+
+    void cleanup() {
+        window.reset();
+        dialogs.reset();
+        fakes.reset();
+        db.reset();
+        folder.reset();
+        posSettings() = PosSettings();
+        Clock::setSource({});
+    }
+
+    // Enter works as Tab: company, staff code, coupon number, and back to the company. A text
+    // typed before it is stored before the cursor moves.
+    void enterMovesAlongTheRow_data() {
+        QTest::addColumn<QStringList>("typed"); // before each Enter, in columns 4, 5 and 6
+        QTest::addColumn<QString>("payRef");
+        QTest::newRow("nothing typed") << QStringList{"", "", ""} << kStoredRef;
+        QTest::newRow("each cell typed")
+            << QStringList{"ORN1", "F54321", "C00009"} << QStringLiteral("ORN1F54321C00009");
+    }
+
+    void enterMovesAlongTheRow() {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, payRef);
+        store(kStoredRef);
+        openWindow();
+        grid().setCurrentCell(1, BECol::Company);
+        StatementRecorder recorder;
+
+        const int next[] = {BECol::Staff, BECol::Coupon, BECol::Company};
+        for (int step = 0; step < 3; ++step) {
+            type(typed[step]);
+            QCOMPARE(grid().isEditing(), !typed[step].isEmpty());
+            press(Qt::Key_Return);
+            QTRY_COMPARE(grid().col(), next[step]);
+            QCOMPARE(grid().row(), 1);
+            QVERIFY(!grid().isEditing()); // Enter itself never opens the editor
+            QCOMPARE(storedRefs().size(), 1);
+        }
+        QCOMPARE(storedRefs(), QStringList{payRef});
+        const int typedCells = int(typed.size() - typed.count(QString()));
+        QCOMPARE(recorder.statements.size(), typedCells); // one update per accepted edit
+    }
+
+    // A text longer than its column is refused with the editor still open; a shorter one is
+    // stored and the cursor moves on.
+    void tooLongTextKeepsTheEditorOpen_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("tooLong");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("accepted");
+        QTest::addColumn<QString>("payRef");
+        QTest::addColumn<int>("nextCol");
+        QTest::newRow("company") << int(BECol::Company) << "ABCDE"
+                                 << "公司簡碼不可超過四碼"
+                                 << "ABCD"
+                                 << "ABCDE12345C00001" << int(BECol::Staff);
+        QTest::newRow("staff code") << int(BECol::Staff) << "E123456"
+                                    << "員工代號不可以超過六碼"
+                                    << "E65432"
+                                    << "OA  E65432C00001" << int(BECol::Coupon);
+        QTest::newRow("coupon number") << int(BECol::Coupon) << "C000012"
+                                       << "點券編號不可以超過六碼"
+                                       << "C0002"
+                                       << "OA  E12345C0002" << int(BECol::Company);
+    }
+
+    void tooLongTextKeepsTheEditorOpen() {
+        QFETCH(int, col);
+        QFETCH(QString, tooLong);
+        QFETCH(QString, refusal);
+        QFETCH(QString, accepted);
+        QFETCH(QString, payRef);
+        QFETCH(int, nextCol);
+        store(kStoredRef);
+        openWindow();
+        const QString before = grid().textMatrix(1, col);
+        grid().setCurrentCell(1, col);
+
+        type(tooLong);
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents(); // the queued Tab has its chance
+        QVERIFY(grid().isEditing());
+        QCOMPARE(editor()->text(), tooLong);
+        QCOMPARE(caption(), refusal);
+        QCOMPARE(grid().textMatrix(1, col), before);
+        QCOMPARE(grid().col(), col);
+        QCOMPARE(storedRefs(), QStringList{kStoredRef});
+
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(accepted);
+        press(Qt::Key_Return);
+        QTRY_COMPARE(grid().col(), nextCol);
+        QCOMPARE(grid().textMatrix(1, col), accepted);
+        QCOMPARE(storedRefs(), QStringList{payRef});
+    }
+
+    // Neither typing, F1, F2 nor a touch changes a row with an upload mark.
+    void uploadedRowOpensNoEditor_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("action");
+        for (const int col : {int(BECol::Company), int(BECol::Staff), int(BECol::Coupon)}) {
+            QTest::addRow("typing in column %d", col) << col << "type";
+            QTest::addRow("touch on column %d", col) << col << "touch";
+        }
+        QTest::newRow("F2") << int(BECol::Staff) << "F2";
+        QTest::newRow("F1 on the company") << int(BECol::Company) << "F1";
+    }
+
+    void uploadedRowOpensNoEditor() {
+        QFETCH(int, col);
+        QFETCH(QString, action);
+        store(kStoredRef, QStringLiteral("UP"));
+        openWindow();
+        grid().setCurrentCell(1, col);
+        dialogs->keypadAnswers.enqueue({true, QStringLiteral("X"), {}});
+        dialogs->pickAnswers.enqueue({true, QStringLiteral("ORN1"), {}});
+        StatementRecorder recorder;
+
+        if (action == QLatin1String("type"))
+            type(QStringLiteral("x"));
+        else if (action == QLatin1String("touch"))
+            touchCurrentCell();
+        else
+            press(action == QLatin1String("F1") ? Qt::Key_F1 : Qt::Key_F2);
+        QCoreApplication::processEvents();
+
+        QVERIFY(!grid().isEditing());
+        QCOMPARE(caption(), kUploaded);
+        QCOMPARE(dialogs->calls, QStringList());
+        QCOMPARE(recorder.statements, QStringList());
+        QCOMPARE(grid().textMatrix(1, BECol::Company), QStringLiteral("OA  "));
+    }
+
+    void statusColumnTakesNoInput() {
+        store(kStoredRef);
+        openWindow();
+        grid().setCurrentCell(1, BECol::Status);
+        type(QStringLiteral("x"));
+        QVERIFY(!grid().isEditing());
+        QCOMPARE(caption(), QStringLiteral("不可以輸入"));
+        QCOMPARE(grid().textMatrix(1, BECol::Status), QString());
+    }
+
+    // F1 picks the company on the company column only: the row is stored, the cursor moves on.
+    void f1PicksTheCompany_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("payRef");
+        QTest::addColumn<int>("colAfter");
+        QTest::newRow("company, picked")
+            << int(BECol::Company) << true << QStringList{"pick|簡碼|公司名稱"}
+            << "ORN1E12345C00001" << int(BECol::Staff);
+        QTest::newRow("company, list left")
+            << int(BECol::Company) << false << QStringList{"pick|簡碼|公司名稱"} << kStoredRef
+            << int(BECol::Company);
+        QTest::newRow("staff code")
+            << int(BECol::Staff) << true << QStringList() << kStoredRef << int(BECol::Staff);
+        QTest::newRow("coupon number")
+            << int(BECol::Coupon) << true << QStringList() << kStoredRef << int(BECol::Coupon);
+    }
+
+    void f1PicksTheCompany() {
+        QFETCH(int, col);
+        QFETCH(bool, picked);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, payRef);
+        QFETCH(int, colAfter);
+        store(kStoredRef);
+        openWindow();
+        grid().setCurrentCell(1, col);
+        dialogs->pickAnswers.enqueue({picked, QStringLiteral("ORN1"), {}});
+
+        press(Qt::Key_F1);
+        QTRY_COMPARE(grid().col(), colAfter);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(grid().col(), colAfter);
+        QVERIFY(!grid().isEditing());
+        QCOMPARE(dialogs->calls, calls);
+        QCOMPARE(storedRefs(), QStringList{payRef});
+    }
+
+    // A row without coupon number or company is not stored, and its status column keeps its
+    // text, for no statement was sent.
+    void incompleteRowIsNotStored_data() {
+        QTest::addColumn<QString>("row"); // the grid row, tab-separated
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no coupon number")
+            << "B000000001_\t\tB000000001\t100\t\t\t\t\t新增上傳檔失敗" << int(BECol::Company)
+            << "OA"
+            << "一定輸入券號";
+        QTest::newRow("no company") << "B000000001_C00009\t\tB000000001\t100\t\t\tC00009\t\t"
+                                    << int(BECol::Staff) << "E12345"
+                                    << "請一定要指定公司簡稱";
+        QTest::newRow("company of blanks")
+            << "B000000001_C00009\t\tB000000001\t100\t\t\tC00009\t\t" << int(BECol::Company) << "  "
+            << "請一定要指定公司簡稱";
+    }
+
+    void incompleteRowIsNotStored() {
+        QFETCH(QString, row);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        openWindow();
+        grid().addItem(row);
+        const QString status = grid().textMatrix(1, BECol::Status);
+        grid().setCurrentCell(1, col);
+        StatementRecorder recorder;
+
+        type(typed);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(grid().col() != col);
+
+        QCOMPARE(grid().textMatrix(1, col), typed);
+        QCOMPARE(caption(), refusal);
+        QCOMPARE(grid().textMatrix(1, BECol::Status), status);
+        QCOMPARE(recorder.statements, QStringList());
+    }
+
+    // A touch on the current cell opens the cell's list or keypad; the length rule of the
+    // column holds, and an accepted value is stored at once.
+    void touchOpensTheCellsKeypad_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("answer"); // "" leaves the keypad or list
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("payRef");
+        QTest::newRow("company") << int(BECol::Company) << "ORN1"
+                                 << "pick|簡碼|公司名稱"
+                                 << ""
+                                 << "ORN1E12345C00001";
+        QTest::newRow("staff code") << int(BECol::Staff) << " f77777 "
+                                    << "alphaKey|請輸入人事代碼|E12345"
+                                    << ""
+                                    << "OA  f77777C00001";
+        QTest::newRow("coupon number") << int(BECol::Coupon) << "C3"
+                                       << "alphaKey|請輸入券號|C00001"
+                                       << ""
+                                       << "OA  E12345C3";
+        QTest::newRow("staff code too long") << int(BECol::Staff) << "E1234567"
+                                             << "alphaKey|請輸入人事代碼|E12345"
+                                             << "員工代號不可以超過六碼" << kStoredRef;
+        QTest::newRow("keypad left") << int(BECol::Coupon) << ""
+                                     << "alphaKey|請輸入券號|C00001"
+                                     << "" << kStoredRef;
+    }
+
+    void touchOpensTheCellsKeypad() {
+        QFETCH(int, col);
+        QFETCH(QString, answer);
+        QFETCH(QString, call);
+        QFETCH(QString, refusal);
+        QFETCH(QString, payRef);
+        store(kStoredRef);
+        openWindow();
+        grid().setCurrentCell(1, col);
+        dialogs->keypadAnswers.enqueue({!answer.isEmpty(), answer, {}});
+        dialogs->pickAnswers.enqueue({!answer.isEmpty(), answer, {}});
+
+        touchCurrentCell();
+
+        QCOMPARE(dialogs->calls, QStringList{call});
+        QVERIFY(!grid().isEditing());
+        QCOMPARE(caption(), refusal);
+        QCOMPARE(storedRefs(), QStringList{payRef});
+        QCOMPARE(grid().col(), col);
+    }
+
+    // Without a mouse: the buttons answer to their keys, Ctrl+Tab switches the pages, and Tab
+    // walks the buttons.
+    void keysReachTheButtons_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("firstCall");
+        QTest::newRow("Alt+A adds") << int(Qt::Key_A) << "alphaKey|請輸入帳單號|";
+        QTest::newRow("Alt+U changes the current row")
+            << int(Qt::Key_U) << "alphaKey|請輸入帳單號|A000000001";
+        QTest::newRow("Alt+D deletes the current row")
+            << int(Qt::Key_D) << "showMsg|訊息視窗|請問是否要刪除第1筆資料呢?|Y|確定|取消|full";
+    }
+
+    void keysReachTheButtons() {
+        QFETCH(int, key);
+        QFETCH(QString, firstCall);
+        store(kStoredRef);
+        openWindow();
+        grid().setCurrentCell(1, BECol::Staff);
+
+        press(Qt::Key(key), Qt::AltModifier);
+        QTRY_COMPARE(dialogs->calls.value(0), firstCall);
+    }
+
+    void ctrlTabSwitchesThePages() {
+        openWindow();
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(window->currentPage(), fmROZAV::GiftVoucherPage);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(window->currentPage(), fmROZAV::OptionsPage);
+        press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window->currentPage(), fmROZAV::GiftVoucherPage);
+    }
+
+    void tabWalksTheButtons() {
+        openWindow();
+        window->findChild<QPushButton*>(QStringLiteral("cmdUpLoad"))->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 5; ++i) {
+            press(Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited,
+                 (QStringList{"cmdReadOrder", "cmdAddNew", "cmdUpdate", "cmdDelete", "cmdExit"}));
+    }
+};
+
+QTEST_MAIN(GridEditingTest)
+#include "tst_gridediting.moc"
