@@ -40,6 +40,15 @@ bool sameName(const QByteArray& bytes, const QString& name) {
     return QString::compare(Big5::toUnicode(bytes), name, Qt::CaseInsensitive) == 0;
 }
 
+// The section a header line "[name]" names. The bracket is looked for in the decoded text: the
+// second byte of a Big5 character may be "]" (設 is B3 5D).
+bool isSectionHeader(const QByteArray& line, const QString& section) {
+    const QString header = Big5::toUnicode(line);
+    const qsizetype close = header.indexOf(QLatin1Char(']'));
+    return close > 0 &&
+           QString::compare(header.mid(1, close - 1), section, Qt::CaseInsensitive) == 0;
+}
+
 // The raw bytes of the value, or an empty array when the section or key is missing.
 QByteArray findValue(const QByteArray& content, const QString& section, const QString& key) {
     bool inSection = false;
@@ -50,8 +59,7 @@ QByteArray findValue(const QByteArray& content, const QString& section, const QS
         if (line.startsWith('[')) {
             if (inSection)
                 return {}; // the first section of that name is the one searched
-            const qsizetype close = line.indexOf(']');
-            inSection = close > 0 && sameName(line.mid(1, close - 1), section);
+            inSection = isSectionHeader(line, section);
             continue;
         }
         const qsizetype equals = line.indexOf('=');

@@ -285,11 +285,12 @@ QString connectionStringValue(const QString& value) {
 namespace {
 
 // A password part with its separator before it: "Password=x", "PWD = {x;y}", "password='x'".
+// Blanks are those the splitting trims from a key, ideographic and no-break blanks included.
 const QRegularExpression& passwordPart() {
     static const QRegularExpression part(
         QStringLiteral("(^|;)(\\s*(?:password|pwd)\\s*=\\s*)"
                        "(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return part;
 }
 

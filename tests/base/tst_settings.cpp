@@ -118,6 +118,9 @@ void SettingsTest::readIni_data() {
                                             << "CorpName" << QString();
     QTest::newRow("first section of a name only") << file << "PARAM"
                                                   << "LogoFile" << QString();
+    QTest::newRow("Big5 byte like a bracket in the section")
+        << QStringLiteral("[設定]\r\nCustName=歐恩\r\n") << QStringLiteral("設定") << "CustName"
+        << QStringLiteral("歐恩");
     QTest::newRow("line feeds only")
         << QStringLiteral("[PARAM]\nDateSep=-\nAmtFmt=#,##0.00\n") << "PARAM"
         << "AmtFmt" << QStringLiteral("#,##0.00");

@@ -241,6 +241,10 @@ private slots:
         QTest::newRow("other keys untouched") << "OldPassword=x;Provider=Y"
                                               << "OldPassword=x;Provider=Y"
                                               << "OldPassword=x;Provider=Y";
+        QTest::newRow("ideographic blank before the key")
+            << QStringLiteral("Provider=SQLOLEDB;\u3000Password=secret")
+            << QStringLiteral("Provider=SQLOLEDB;\u3000Password=****")
+            << QStringLiteral("Provider=SQLOLEDB");
         QTest::newRow("malformed") << "garbage;Password=s"
                                    << "garbage;Password=****"
                                    << "garbage";
