@@ -22,8 +22,8 @@ QString askPassword(const QString& connectionString) {
     const QString placeholder =
         ReadIni(globals().IniFile, QStringLiteral("PARAM"), QStringLiteral("GCNTPasswordHint"));
     QString answer;
-    dialogs().inputBox(maskPassword(connectionString), QStringLiteral("資料庫連線密碼"),
-                       placeholder, answer);
+    dialogs().passwordBox(maskPassword(connectionString), QStringLiteral("資料庫連線密碼"),
+                          placeholder, answer);
     return answer;
 }
 

@@ -1,5 +1,10 @@
 #include "dialogs/dialogsport.h"
 
+bool DialogsPort::passwordBox(const QString&, const QString&, const QString&, QString& answer) {
+    answer.clear();
+    return false;
+}
+
 namespace {
 
 // Answers every question with "cancel" and shows nothing: the port before any window exists.

@@ -30,6 +30,10 @@ public:
     // The standard input box; false when cancelled (the answer is then empty).
     virtual bool inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                           QString& answer) = 0;
+    // The input box for a password: the field shows what is typed masked. A port that cannot
+    // mask a field asks nothing and answers "cancel", so a password is never shown in clear.
+    virtual bool passwordBox(const QString& prompt, const QString& title,
+                             const QString& defaultText, QString& answer);
     virtual void beep() = 0;
 };
 

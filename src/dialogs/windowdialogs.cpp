@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -28,6 +29,18 @@ QMessageBox::Icon boxIcon(DialogsPort::Icon icon) {
 
 QString titleOrProgram(const QString& title) {
     return title.isEmpty() ? kProgramTitle : title;
+}
+
+bool askText(const QString& prompt, const QString& title, const QString& defaultText,
+             QLineEdit::EchoMode echo, QString& answer) {
+    QInputDialog box;
+    box.setWindowTitle(titleOrProgram(title));
+    box.setLabelText(prompt);
+    box.setTextEchoMode(echo);
+    box.setTextValue(defaultText);
+    const bool ok = box.exec() == QDialog::Accepted;
+    answer = ok ? box.textValue() : QString();
+    return ok;
 }
 
 } // namespace
@@ -72,13 +85,12 @@ bool WindowDialogs::question(const QString& text, const QString& title) {
 
 bool WindowDialogs::inputBox(const QString& prompt, const QString& title,
                              const QString& defaultText, QString& answer) {
-    QInputDialog box;
-    box.setWindowTitle(titleOrProgram(title));
-    box.setLabelText(prompt);
-    box.setTextValue(defaultText);
-    const bool ok = box.exec() == QDialog::Accepted;
-    answer = ok ? box.textValue() : QString();
-    return ok;
+    return askText(prompt, title, defaultText, QLineEdit::Normal, answer);
+}
+
+bool WindowDialogs::passwordBox(const QString& prompt, const QString& title,
+                                const QString& defaultText, QString& answer) {
+    return askText(prompt, title, defaultText, QLineEdit::Password, answer);
 }
 
 void WindowDialogs::beep() {

@@ -17,5 +17,7 @@ public:
     bool question(const QString& text, const QString& title) override;
     bool inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                   QString& answer) override;
+    bool passwordBox(const QString& prompt, const QString& title, const QString& defaultText,
+                     QString& answer) override;
     void beep() override; // the system's beep, through the platform layer
 };

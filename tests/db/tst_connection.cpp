@@ -164,8 +164,8 @@ private slots:
 
         QVERIFY(!basADODB_InitINIgCNT());
 
-        QCOMPARE(dialogs.callsStartingWith(QStringLiteral("inputBox")),
-                 QStringList{QStringLiteral("inputBox|資料庫連線密碼|%1|%2").arg(gcnt, hint)});
+        QCOMPARE(dialogs.callsStartingWith(QStringLiteral("passwordBox")),
+                 QStringList{QStringLiteral("passwordBox|資料庫連線密碼|%1|%2").arg(gcnt, hint)});
         const QString used = gcnt + QStringLiteral(";Password=****;");
         QCOMPARE(dialogs.callsStartingWith(QStringLiteral("messageBox")),
                  QStringList{QStringLiteral("messageBox|%1|連線失敗!\r\n%2\r\n請檢查GCNT設定:%3")
@@ -182,7 +182,7 @@ private slots:
             "GCNT=Provider=SQLOLEDB;Data Source=127.0.0.1,1;User ID=sa;password=x")});
         RecordingDialogs dialogs;
         QVERIFY(!basADODB_InitINIgCNT());
-        QCOMPARE(dialogs.callsStartingWith(QStringLiteral("inputBox")), QStringList());
+        QCOMPARE(dialogs.callsStartingWith(QStringLiteral("passwordBox")), QStringList());
         QCOMPARE(dialogs.callsStartingWith(QStringLiteral("messageBox")).size(), 1);
         QVERIFY(dialogs.calls.first().contains(QStringLiteral("password=****")));
     }

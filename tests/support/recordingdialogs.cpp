@@ -76,7 +76,19 @@ bool RecordingDialogs::question(const QString& text, const QString& title)
 bool RecordingDialogs::inputBox(const QString& prompt, const QString& title,
                                 const QString& defaultText, QString& answer)
 {
-    calls << QStringLiteral("inputBox|%1|%2|%3").arg(title, prompt, defaultText);
+    return textBox(QStringLiteral("inputBox"), prompt, title, defaultText, answer);
+}
+
+bool RecordingDialogs::passwordBox(const QString& prompt, const QString& title,
+                                   const QString& defaultText, QString& answer)
+{
+    return textBox(QStringLiteral("passwordBox"), prompt, title, defaultText, answer);
+}
+
+bool RecordingDialogs::textBox(const QString& kind, const QString& prompt, const QString& title,
+                               const QString& defaultText, QString& answer)
+{
+    calls << QStringLiteral("%1|%2|%3|%4").arg(kind, title, prompt, defaultText);
     answer.clear();
     if (inputBoxAnswers.isEmpty())
         return false;

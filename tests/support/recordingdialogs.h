@@ -21,7 +21,7 @@ public:
     QQueue<bool> showMsgAnswers;
     QQueue<Answer> keypadAnswers; // shared by both keypads, in call order
     QQueue<Answer> pickAnswers;   // `text` is matched against the codes of the result set
-    QQueue<Answer> inputBoxAnswers;
+    QQueue<Answer> inputBoxAnswers; // shared by the input box and the password box, in call order
     QQueue<bool> questionAnswers; // true answers Yes
 
     QStringList calls;
@@ -40,11 +40,15 @@ public:
     bool question(const QString& text, const QString& title) override;
     bool inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                   QString& answer) override;
+    bool passwordBox(const QString& prompt, const QString& title, const QString& defaultText,
+                     QString& answer) override;
     void beep() override { ++beeps; }
 
     QStringList callsStartingWith(const QString& prefix) const;
 
 private:
+    bool textBox(const QString& kind, const QString& prompt, const QString& title,
+                 const QString& defaultText, QString& answer);
     bool keypad(const QString& kind, QString& text, const QString& header,
                 const QString& defaultText);
 };
