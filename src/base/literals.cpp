@@ -119,14 +119,31 @@ bool parseDateText(const QVariant& value, QDateTime& result) {
 }
 
 QString QuotDate(const QVariant& value) {
+    // The statements of a read quote the business date once per voucher: the last date text
+    // quoted is kept with its literal.
+    struct Quoted {
+        QString text;
+        QString dateQuote;
+        QString literal;
+    };
+    static Quoted last;
+    const bool isText = value.typeId() == QMetaType::QString;
+    if (isText && !last.literal.isEmpty() && value.toString() == last.text &&
+        globals().DateQuote == last.dateQuote)
+        return last.literal;
+
     QDateTime stamp;
     if (!parseDateText(value, stamp))
         return QStringLiteral("NULL");
     const QString text = stamp.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     const QString& quote = globals().DateQuote;
-    if (quote == QLatin1String("TO_DATE"))
-        return QStringLiteral("TO_DATE('") + text + QStringLiteral("','YYYY/MM/DD HH24:MI:SS')");
-    return quote + text + quote;
+    const QString literal =
+        quote == QLatin1String("TO_DATE")
+            ? QStringLiteral("TO_DATE('") + text + QStringLiteral("','YYYY/MM/DD HH24:MI:SS')")
+            : quote + text + quote;
+    if (isText)
+        last = {value.toString(), quote, literal};
+    return literal;
 }
 
 QString DBDateDisp(const QVariant& value) {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringBuilder>
 
 namespace {
 
@@ -122,23 +123,22 @@ QStringList createTableStatements(const QString& dbType) {
 }
 
 QString insertSql(const ORN_TK_Rec& rec, const QString& dbType) {
-    const KeyFetch fetch = keyFetch(dbType);
-    const QString columns =
+    static const QString columns =
         QStringLiteral("INSERT INTO ORN_TK ( ") + QStringLiteral(" CheckDate, ") +
         QStringLiteral(" CheckSeq, ") + QStringLiteral(" PAY_CODE, ") +
         QStringLiteral(" PAY_REF, ") + QStringLiteral(" PAY_AMT, ") + QStringLiteral(" ORNFlag, ") +
         QStringLiteral(" OUTLET, ") + QStringLiteral(" Remark, ") + QStringLiteral(" FileDate ");
-    const QString values = QuotDate(rec.CheckDate) + kSep + SQLQuote(rec.CheckSeq) + kSep +
-                           SQLQuote(rec.PAY_CODE) + kSep + SQLQuote(rec.PAY_REF) + kSep +
-                           number(rec.PAY_AMT) + kSep + SQLQuote(rec.ORNFlag) + kSep +
-                           SQLQuote(rec.OUTLET) + kSep + SQLQuote(rec.Remark) + kSep +
-                           globals().DBNow + QStringLiteral(") ");
-    const QString valuesClause = fetch == KeyFetch::Output
-                                     ? QStringLiteral(" ) OUTPUT INSERTED.RNo VALUES ( ")
-                                     : QStringLiteral(" ) VALUES ( ");
-    const QString returning =
-        fetch == KeyFetch::Returning ? QStringLiteral("RETURNING RNo") : QString();
-    return columns + valuesClause + values + returning;
+    const KeyFetch fetch = keyFetch(dbType);
+    const QLatin1String valuesClause = fetch == KeyFetch::Output
+                                           ? QLatin1String(" ) OUTPUT INSERTED.RNo VALUES ( ")
+                                           : QLatin1String(" ) VALUES ( ");
+    const QLatin1String returning =
+        fetch == KeyFetch::Returning ? QLatin1String("RETURNING RNo") : QLatin1String();
+    // Built in one piece: a read sends one of these per voucher.
+    return columns % valuesClause % QuotDate(rec.CheckDate) % kSep % SQLQuote(rec.CheckSeq) % kSep %
+           SQLQuote(rec.PAY_CODE) % kSep % SQLQuote(rec.PAY_REF) % kSep % number(rec.PAY_AMT) %
+           kSep % SQLQuote(rec.ORNFlag) % kSep % SQLQuote(rec.OUTLET) % kSep %
+           SQLQuote(rec.Remark) % kSep % globals().DBNow % QLatin1String(") ") % returning;
 }
 
 QString updateSql(const ORN_TK_Rec& rec) {
