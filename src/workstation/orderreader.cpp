@@ -163,7 +163,7 @@ void OrderReader::appendListed(const ResultSet& record, const ListedFields& fiel
 }
 
 void OrderReader::readOrders() {
-    referenceByStatement.clear();
+    referenceByItemName.clear();
     try {
         HeldRedraw held(vr, be);
         readGiftVouchers();
@@ -205,10 +205,14 @@ void OrderReader::readGiftVouchers() {
         rec.Remark = QString();
         QString status;
         QString rno;
-        if (ADD_ORN_TK(rec, gCNT()))
+        if (ADD_ORN_TK(rec, gCNT())) {
             rno = gridNumber(number(rec.RNo));
-        else
+        } else {
             status = QStringLiteral("寫入上傳檔失敗");
+            // The insert may have failed because the database is gone: the next bill asks its
+            // control flag again, so that the read stops there as it would asking every time.
+            referenceByItemName.clear();
+        }
         appendRow(vr, {{VRCol::Key, key},
                        {VRCol::RNo, rno},
                        {VRCol::CheckSeq, checkSeq},
@@ -219,16 +223,16 @@ void OrderReader::readGiftVouchers() {
 }
 
 QString OrderReader::voucherReference(const QString& itemName) {
+    if (const auto known = referenceByItemName.constFind(itemName);
+        known != referenceByItemName.constEnd())
+        return *known;
     const QString sql = QStringLiteral(" select ctrlflag from menuitem ") +
                         QStringLiteral(" where itemname = ") + SQLQuote(itemName) +
                         QStringLiteral(" and itemcode = ") + SQLQuote(QStringLiteral("VR"));
-    if (const auto known = referenceByStatement.constFind(sql);
-        known != referenceByStatement.constEnd())
-        return *known;
     ResultSet menuItem = gCNT().query(sql);
     const QString reference =
         menuItem.eof() ? QString() : text(menuItem.value(QStringLiteral("ctrlflag")));
-    referenceByStatement.insert(sql, reference);
+    referenceByItemName.insert(itemName, reference);
     return reference;
 }
 

@@ -49,7 +49,7 @@ private:
     FlexGrid& vr;
     FlexGrid& be;
     // Within one read a menu item's control flag is asked once, however many bills carry it.
-    QHash<QString, QString> referenceByStatement;
+    QHash<QString, QString> referenceByItemName;
 };
 
 // The text a grid cell shows for a number: plain decimal, no grouping, no exponent.

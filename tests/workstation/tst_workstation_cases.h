@@ -264,14 +264,19 @@ public:
     }
 
     // The insert refuses an outlet code longer than the column: the row says so and the read
-    // goes on with the next bill.
+    // goes on with the next bill, which asks its control flag again.
     void failedInsertIsShownInTheRow() {
         setParam(QStringLiteral("OUTLET"), QStringLiteral("0001"));
         addMenuItem("禮券五百", "GV500");
         addOrderItem("B000000001", "禮券五百", "VR", -500);
         addOrderItem("B000000002", "禮券五百", "VR", -300);
         openWindow();
+        StatementRecorder recorder;
         read();
+
+        const QStringList flagQueries =
+            statementsStartingWith(recorder, {" select ctrlflag from menuitem "});
+        QCOMPARE(flagQueries.size(), 2);
 
         QCOMPARE(
             gridRows(gifts(), VRCol::Count),
