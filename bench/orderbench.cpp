@@ -1,0 +1,182 @@
+#include "orderbench.h"
+
+#include "benchdb.h"
+
+#include "base/globals.h"
+#include "base/literals.h"
+#include "db/dbclient.h"
+#include "widgets/flexgrid.h"
+#include "workstation/fmrozav.h"
+#include "workstation/orderreader.h"
+#include "workstation/orntk.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+// The listing's columns.
+constexpr int kListedFields = 7;
+
+double elapsedMs(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// What the read stores for bill n, as one plain insert without fetching the new key.
+QString boundInsert(int n) {
+    const VoucherKind& voucher = voucherKinds().at(n % voucherKinds().size());
+    return QStringLiteral("INSERT INTO ORN_TK ( CheckDate, CheckSeq, PAY_CODE, PAY_REF, PAY_AMT, "
+                          "ORNFlag, OUTLET, Remark, FileDate ) VALUES ( %1, '%2', 'VR', '%3', "
+                          "%4, '', '001', '', %5) ")
+        .arg(QuotDate(kBenchBusinessDate), billNumber(n), voucher.reference)
+        .arg(voucher.price)
+        .arg(globals().DBNow);
+}
+
+} // namespace
+
+double median(QList<double> values) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+OrderBench::OrderBench(BenchDatabase& db, fmROZAV& window)
+    : db(db)
+    , window(window) {}
+
+Timing OrderBench::read(int groups, int runs) {
+    Timing timing;
+    for (int run = 0; run < runs; ++run) {
+        // Turns alternate, so neither side always meets the table or the caches first.
+        if (run % 2 == 0) {
+            timing.boundMs << timeInserts(groups);
+            timing.programMs << timeRead(groups);
+        } else {
+            timing.programMs << timeRead(groups);
+            timing.boundMs << timeInserts(groups);
+        }
+    }
+    return timing;
+}
+
+double OrderBench::timeRead(int groups) {
+    db.clearVouchers();
+    FlexGrid& vr = window.giftVouchers();
+    vr.setRows(1);
+    OrderReader reader(vr, window.staffCoupons());
+    reader.outletCode = QStringLiteral("001");
+
+    QElapsedTimer timer;
+    timer.start();
+    reader.readOrders();
+    const double ms = elapsedMs(timer);
+
+    const long long stored = db.count(QStringLiteral("SELECT count(*) FROM ORN_TK"));
+    if (stored != groups || vr.rows() != groups + 1)
+        benchFail(QStringLiteral("the read left %1 records and %2 grid rows for %3 groups")
+                      .arg(stored)
+                      .arg(vr.rows() - 1)
+                      .arg(groups));
+    return ms;
+}
+
+double OrderBench::timeInserts(int groups) {
+    db.clearVouchers();
+    QStringList statements;
+    statements.reserve(groups);
+    for (int n = 1; n <= groups; ++n)
+        statements << boundInsert(n);
+
+    QSqlQuery query(gCNT().database());
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& sql : std::as_const(statements))
+        if (!query.exec(sql))
+            benchFail(query.lastError().text());
+    const double ms = elapsedMs(timer);
+
+    if (db.count(QStringLiteral("SELECT count(*) FROM ORN_TK")) != groups)
+        benchFail(QStringLiteral("the bound's inserts did not all arrive"));
+    return ms;
+}
+
+double OrderBench::controlFlagQueries(int groups) {
+    QStringList statements;
+    for (int n = 1; n <= groups; ++n)
+        statements << QStringLiteral(" select ctrlflag from menuitem ") +
+                          QStringLiteral(" where itemname = ") +
+                          SQLQuote(voucherKinds().at(n % voucherKinds().size()).name) +
+                          QStringLiteral(" and itemcode = ") + SQLQuote(QStringLiteral("VR"));
+    QSqlQuery query(gCNT().database());
+    query.setForwardOnly(true);
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& sql : std::as_const(statements))
+        if (!query.exec(sql) || !query.next() || query.value(0).isNull())
+            benchFail(QStringLiteral("a control flag was not found: ") + sql);
+    return elapsedMs(timer);
+}
+
+Timing OrderBench::listing(int records, int runs) {
+    db.clearVouchers();
+    db.seedDayRecords(kBenchBusinessDate, records);
+    Timing timing;
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            timing.boundMs << timeFetch(records);
+            timing.programMs << timeListing(records);
+        } else {
+            timing.programMs << timeListing(records);
+            timing.boundMs << timeFetch(records);
+        }
+    }
+    return timing;
+}
+
+double OrderBench::timeListing(int records) {
+    FlexGrid& vr = window.giftVouchers();
+    FlexGrid& be = window.staffCoupons();
+    vr.setRows(1);
+    be.setRows(1);
+    OrderReader reader(vr, be);
+
+    QElapsedTimer timer;
+    timer.start();
+    reader.listDay();
+    const double ms = elapsedMs(timer);
+
+    if (vr.rows() + be.rows() - 2 != records)
+        benchFail(QStringLiteral("the listing showed %1 rows of %2 records")
+                      .arg(vr.rows() + be.rows() - 2)
+                      .arg(records));
+    return ms;
+}
+
+double OrderBench::timeFetch(int records) {
+    QSqlQuery query(gCNT().database());
+    query.setForwardOnly(true);
+    const QString sql = dayListingSql(kBenchBusinessDate);
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!query.exec(sql))
+        benchFail(query.lastError().text());
+    int rows = 0;
+    long long values = 0; // every value is taken from the driver and looked at
+    while (query.next()) {
+        ++rows;
+        for (int field = 0; field < kListedFields; ++field)
+            values += query.value(field).isNull() ? 0 : 1;
+    }
+    const double ms = elapsedMs(timer);
+
+    if (rows != records || values == 0)
+        benchFail(QStringLiteral("the fetch found %1 of %2 records").arg(rows).arg(records));
+    return ms;
+}
