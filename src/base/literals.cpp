@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringBuilder>
 
 namespace {
 
@@ -88,7 +89,7 @@ QString SQLQuote(const QVariant& value) {
     text.replace(QLatin1Char('\''), QLatin1String("''"));
     // No database keeps a NUL in a text, and some clients end the statement there.
     text.remove(QChar(0));
-    return QLatin1Char('\'') + trimBlanks(text) + QLatin1Char('\'');
+    return QLatin1Char('\'') % trimBlanks(text) % QLatin1Char('\''); // one allocation
 }
 
 bool parseDateText(const QVariant& value, QDateTime& result) {
