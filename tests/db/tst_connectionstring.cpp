@@ -241,6 +241,13 @@ private slots:
         QTest::newRow("other keys untouched") << "OldPassword=x;Provider=Y"
                                               << "OldPassword=x;Provider=Y"
                                               << "OldPassword=x;Provider=Y";
+        QTest::newRow("text after the closing brace") << "DSN=a;PWD={x}y;UID=u"
+                                                      << "DSN=a;PWD=****;UID=u"
+                                                      << "DSN=a;UID=u";
+        QTest::newRow("password key inside another value")
+            << "A='x;PWD=\"';Password=\"se;cret\";B=1"
+            << "A='x;PWD=\"';Password=****;B=1"
+            << "A='x;PWD=\"';B=1";
         QTest::newRow("ideographic blank before the key")
             << QStringLiteral("Provider=SQLOLEDB;\u3000Password=secret")
             << QStringLiteral("Provider=SQLOLEDB;\u3000Password=****")
