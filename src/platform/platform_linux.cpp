@@ -34,7 +34,12 @@ public:
     void setValue(const QString& app, const QString& section, const QString& key,
                   const QString& value) override {
         auto settings = store(app);
-        settings->setValue(section + QLatin1Char('/') + key, value);
+        const QString path = section + QLatin1Char('/') + key;
+        // Writing the file waits twice for the disk; the window's load saves its switches again
+        // at every start, mostly with the values they already have.
+        if (settings->contains(path) && settings->value(path).toString() == value)
+            return;
+        settings->setValue(path, value);
         settings->sync();
     }
 

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 class PlatformTest : public QObject {
     Q_OBJECT
 private slots:
@@ -71,6 +73,19 @@ void PlatformTest::settingsStoreFile() {
     const QByteArray content = file.readAll();
     QVERIFY(content.contains("[ROZAV]"));
     QVERIFY(content.contains("chkNoReadBE=N"));
+
+    // The same value again leaves the file alone (a save would put a new file in its place);
+    // another value is saved.
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file.fileName()).constData(), &info) == 0 ? info.st_ino
+                                                                                  : ino_t(0);
+    };
+    const ino_t before = inode();
+    real->settings->setValue("QD35", "ROZAV", "chkNoReadBE", "N");
+    QCOMPARE(inode(), before);
+    real->settings->setValue("QD35", "ROZAV", "chkNoReadBE", "Y");
+    QCOMPARE(real->settings->value("QD35", "ROZAV", "chkNoReadBE"), QStringLiteral("Y"));
 }
 
 void PlatformTest::instanceLockOnePerSession() {
