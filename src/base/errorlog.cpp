@@ -26,7 +26,8 @@ bool appendToFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    const bool written = file.write(bytes) == bytes.size();
+    // The bytes reach the file only when the buffer is flushed: a full disk refuses them there.
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     return written;
 }
