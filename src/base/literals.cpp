@@ -1,22 +1,13 @@
 #include "base/literals.h"
 
 #include "base/globals.h"
+#include "base/utils.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringBuilder>
 
 namespace {
-
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 QString valueText(const QVariant& value) {
     switch (value.typeId()) {

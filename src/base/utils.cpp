@@ -165,6 +165,16 @@ QString Encrypt(const QString& text, const QString& key) {
     return result;
 }
 
+QString trimBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
 double leadingNumber(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();

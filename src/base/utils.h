@@ -54,6 +54,10 @@ QString GetPath(const QString& path);
 // the empty text.
 QString Encrypt(const QString& text, const QString& key);
 
+// The text without the blanks (the space character only) at both ends, as the suite trims its
+// values; tabs and other white space stay.
+QString trimBlanks(const QString& text);
+
 // The numeric value of the number a text begins with, as the suite has always read numbers out
 // of texts: leading blanks skipped, an optional sign, digits with at most one decimal point and
 // an optional exponent; 0 when the text does not begin with a number.

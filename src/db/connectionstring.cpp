@@ -65,6 +65,15 @@ QString odbcAttribute(const QString& key, const QString& value) {
     return key + QLatin1Char('=') + odbcValue(value) + QLatin1Char(';');
 }
 
+// Every ODBC connection: its attribute string, and the login time-out as a connect option.
+DriverSettings odbcSettings(const QString& attributes, int timeout) {
+    DriverSettings settings;
+    settings.driver = QStringLiteral("QODBC");
+    settings.databaseName = attributes;
+    settings.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout);
+    return settings;
+}
+
 bool startsWith(const QString& provider, const char* prefix) {
     return provider.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
 }
@@ -115,11 +124,7 @@ DriverSettings sqlServer(const Parts& parts, int timeout) {
     odbc += odbcAttribute(QStringLiteral("UID"), parts.value(kUserKeys)) +
             odbcAttribute(QStringLiteral("PWD"), parts.value(kPasswordKeys)) +
             QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
-    DriverSettings settings;
-    settings.driver = QStringLiteral("QODBC");
-    settings.databaseName = odbc;
-    settings.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout);
-    return settings;
+    return odbcSettings(odbc, timeout);
 }
 
 // The ODBC bridge: the string minus what only OLE DB understands, with ADO's names for the
@@ -149,11 +154,7 @@ DriverSettings odbcBridge(const Parts& parts, int timeout) {
         } else
             odbc += odbcAttribute(part.key, part.value);
     }
-    DriverSettings settings;
-    settings.driver = QStringLiteral("QODBC");
-    settings.databaseName = odbc;
-    settings.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout);
-    return settings;
+    return odbcSettings(odbc, timeout);
 }
 
 DriverSettings postgres(const Parts& parts, int timeout) {
@@ -192,12 +193,9 @@ DriverSettings access(const Parts& parts, int timeout) {
     const QString path = filePath(parts.value({"Data Source"}));
     if (!QFileInfo(path).isFile())
         throw Failure{-2147467259, QStringLiteral("找不到資料庫檔案: ") + path};
-    DriverSettings settings;
-    settings.driver = QStringLiteral("QODBC");
-    settings.databaseName =
-        QStringLiteral("DRIVER={MDBTools};") + odbcAttribute(QStringLiteral("DBQ"), path);
-    settings.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout);
-    return settings;
+    return odbcSettings(odbcDriver(QStringLiteral("MDBTools")) +
+                            odbcAttribute(QStringLiteral("DBQ"), path),
+                        timeout);
 }
 
 DriverSettings oracle(const Parts& parts, int timeout) {
@@ -208,14 +206,11 @@ DriverSettings oracle(const Parts& parts, int timeout) {
             driver = installed;
     if (driver.isEmpty())
         throw missing(QStringLiteral("未安裝 Oracle 的 ODBC 驅動程式 (MSDAORA)"));
-    DriverSettings settings;
-    settings.driver = QStringLiteral("QODBC");
-    settings.databaseName = odbcDriver(driver) +
+    return odbcSettings(odbcDriver(driver) +
                             odbcAttribute(QStringLiteral("DBQ"), parts.value(kServerKeys)) +
                             odbcAttribute(QStringLiteral("UID"), parts.value(kUserKeys)) +
-                            odbcAttribute(QStringLiteral("PWD"), parts.value(kPasswordKeys));
-    settings.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout);
-    return settings;
+                            odbcAttribute(QStringLiteral("PWD"), parts.value(kPasswordKeys)),
+                        timeout);
 }
 
 } // namespace

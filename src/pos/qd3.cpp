@@ -16,17 +16,6 @@ namespace {
 
 const QString kNo = QStringLiteral("N");
 
-// Blanks (the space character only) removed at both ends, as the suite trims its values.
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 // One parameter of xxPARAM. A missing row and an empty value both count as absent; the
 // fallback then applies. A failing query throws and so ends the load.
 QString textParam(const QString& key, const QString& fallback = QString()) {
