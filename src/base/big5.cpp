@@ -77,9 +77,14 @@ QByteArray fromUnicode(const QString& text) {
 QString toUnicode(const QByteArray& bytes) {
     const QByteArray utf8 =
         run("UTF-8", "CP950", bytes, [](char*& in, size_t& inLeft, QByteArray& out) {
+            // iconv calls a lone last byte of the user-defined lead ranges (81-A0, FA-FE)
+            // invalid, not incomplete; it is a character cut off all the same.
+            const auto byte = static_cast<unsigned char>(*in);
+            const bool cutLeadByte = inLeft == 1 && byte >= 0x81 && byte <= 0xFE;
             ++in;
             --inLeft;
-            out.append("\xEF\xBF\xBD");
+            if (!cutLeadByte)
+                out.append("\xEF\xBF\xBD");
         });
     return QString::fromUtf8(utf8);
 }

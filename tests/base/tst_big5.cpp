@@ -34,6 +34,11 @@ void Big5Test::decode_data() {
     QTest::newRow("Chinese") << QByteArray::fromHex("bcdaaea6") << QStringLiteral("歐恩");
     QTest::newRow("half character at the end")
         << QByteArray::fromHex("41bcdaae") << QStringLiteral("A歐");
+    QTest::newRow("user-defined lead byte 81 at the end")
+        << QByteArray::fromHex("4181") << QStringLiteral("A");
+    QTest::newRow("user-defined lead byte FE at the end")
+        << QByteArray::fromHex("41fe") << QStringLiteral("A");
+    QTest::newRow("byte FF at the end") << QByteArray::fromHex("41ff") << QStringLiteral("A\ufffd");
     QTest::newRow("invalid byte in the middle")
         << QByteArray::fromHex("41ff42") << QStringLiteral("A\ufffdB");
     QTest::newRow("NUL kept") << QByteArray("A\0B", 3) << QString::fromUtf16(u"A\0B", 3);
