@@ -4,6 +4,7 @@
 // A start-up probe installs this filter on the application; at the first paint of the window
 // named `windowName` it prints, once that paint round is over,
 //     shown_us=<microseconds since launch> maxrss_kb=<peak resident memory> boxes=<count>
+//     box_us=<microseconds the boxes were up>
 // and ends the process at once, so no tear-down is counted. The launch time is the
 // CLOCK_MONOTONIC reading the benchmark took right before starting the process
 // (ROZAV_BENCH_LAUNCH_NS).
@@ -39,7 +40,12 @@ public:
         } else if (event->type() == QEvent::Show && widget->isWindow() &&
                    widget->objectName() != windowName &&
                    (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog)) {
+            boxShownNs = nowNs();
             answer(widget);
+        } else if (event->type() == QEvent::Hide && boxShownNs > 0 && widget->isWindow() &&
+                   qobject_cast<QDialog*>(widget)) {
+            boxNs += nowNs() - boxShownNs;
+            boxShownNs = 0;
         }
         return false;
     }
@@ -59,15 +65,19 @@ private:
         QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
     }
 
-    void report() {
+    static long long nowNs() {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long nowNs = now.tv_sec * 1000000000LL + now.tv_nsec;
+        return now.tv_sec * 1000000000LL + now.tv_nsec;
+    }
+
+    void report() {
         const long long launchNs = qEnvironmentVariable("ROZAV_BENCH_LAUNCH_NS").toLongLong();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("shown_us=%lld maxrss_kb=%ld boxes=%d\n",
-                    launchNs > 0 ? (nowNs - launchNs) / 1000 : -1, usage.ru_maxrss, boxes);
+        std::printf("shown_us=%lld maxrss_kb=%ld boxes=%d box_us=%lld\n",
+                    launchNs > 0 ? (nowNs() - launchNs) / 1000 : -1, usage.ru_maxrss, boxes,
+                    boxNs / 1000);
         std::fflush(stdout);
         _exit(0);
     }
@@ -75,6 +85,8 @@ private:
     QString windowName;
     bool reported = false;
     int boxes = 0;
+    long long boxShownNs = 0;
+    long long boxNs = 0;
 };
 
 inline void installFirstPaintProbe(const QString& windowName) {

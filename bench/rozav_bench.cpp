@@ -156,10 +156,12 @@ int runStartup(const QCommandLineParser& args) {
     startOnce(minimal);
     QList<double> programMs;
     QList<double> minimalMs;
+    QList<double> withoutBoxesMs;
     StartResult last;
     for (int run = 0; run < runs; ++run) {
         last = startOnce(program, arguments);
         programMs << last.shownMs;
+        withoutBoxesMs << last.shownMs - last.boxMs;
         minimalMs << startOnce(minimal).shownMs;
     }
     const double programMedian = median(programMs);
@@ -172,6 +174,11 @@ int runStartup(const QCommandLineParser& args) {
               .arg(runs)
               .arg(last.maxRssKb)
               .arg(last.boxes));
+    if (last.boxes > 0)
+        print(QStringLiteral("info %1-without-boxes %2 ms, %3 x the minimal program")
+                  .arg(args.value(QStringLiteral("label")))
+                  .arg(median(withoutBoxesMs), 0, 'f', 1)
+                  .arg(median(withoutBoxesMs) / minimalMedian, 0, 'f', 2));
     return 0;
 }
 
