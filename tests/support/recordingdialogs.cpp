@@ -2,13 +2,16 @@
 
 #include "db/dbclient.h"
 
-RecordingDialogs::RecordingDialogs() { setDialogs(this); }
-RecordingDialogs::~RecordingDialogs() { setDialogs(nullptr); }
+RecordingDialogs::RecordingDialogs() {
+    setDialogs(this);
+}
+RecordingDialogs::~RecordingDialogs() {
+    setDialogs(nullptr);
+}
 
 bool RecordingDialogs::showMsg(const QString& msg, const QString& title, const QString& pvReturn,
                                ResultSet*, const QString& okTitle, const QString& cancelTitle,
-                               bool shortSize)
-{
+                               bool shortSize) {
     calls << QStringLiteral("showMsg|%1|%2|%3|%4|%5|%6")
                  .arg(title, msg, pvReturn, okTitle, cancelTitle,
                       shortSize ? QStringLiteral("short") : QStringLiteral("full"));
@@ -16,8 +19,7 @@ bool RecordingDialogs::showMsg(const QString& msg, const QString& title, const Q
 }
 
 bool RecordingDialogs::keypad(const QString& kind, QString& text, const QString& header,
-                              const QString& defaultText)
-{
+                              const QString& defaultText) {
     calls << kind + '|' + header + '|' + defaultText;
     if (keypadAnswers.isEmpty())
         return false;
@@ -28,20 +30,17 @@ bool RecordingDialogs::keypad(const QString& kind, QString& text, const QString&
 }
 
 bool RecordingDialogs::numKeyInput(QString& text, const QString& header,
-                                   const QString& defaultText)
-{
+                                   const QString& defaultText) {
     return keypad(QStringLiteral("numKey"), text, header, defaultText);
 }
 
 bool RecordingDialogs::alphaKeyInput(QString& text, const QString& header,
-                                     const QString& defaultText)
-{
+                                     const QString& defaultText) {
     return keypad(QStringLiteral("alphaKey"), text, header, defaultText);
 }
 
 bool RecordingDialogs::pickRst(ResultSet& rst, const QString& head1, const QString& head2,
-                               QString& pickCode, QString& pickDscp)
-{
+                               QString& pickCode, QString& pickDscp) {
     calls << QStringLiteral("pick|%1|%2").arg(head1, head2);
     pickedHeaders << head1 + '|' + head2;
     QStringList codes, descriptions;
@@ -62,32 +61,27 @@ bool RecordingDialogs::pickRst(ResultSet& rst, const QString& head1, const QStri
     return true;
 }
 
-void RecordingDialogs::messageBox(const QString& text, Icon, const QString& title)
-{
+void RecordingDialogs::messageBox(const QString& text, Icon, const QString& title) {
     calls << QStringLiteral("messageBox|%1|%2").arg(title, text);
 }
 
-bool RecordingDialogs::question(const QString& text, const QString& title)
-{
+bool RecordingDialogs::question(const QString& text, const QString& title) {
     calls << QStringLiteral("question|%1|%2").arg(title, text);
     return questionAnswers.isEmpty() ? false : questionAnswers.dequeue();
 }
 
 bool RecordingDialogs::inputBox(const QString& prompt, const QString& title,
-                                const QString& defaultText, QString& answer)
-{
+                                const QString& defaultText, QString& answer) {
     return textBox(QStringLiteral("inputBox"), prompt, title, defaultText, answer);
 }
 
 bool RecordingDialogs::passwordBox(const QString& prompt, const QString& title,
-                                   const QString& defaultText, QString& answer)
-{
+                                   const QString& defaultText, QString& answer) {
     return textBox(QStringLiteral("passwordBox"), prompt, title, defaultText, answer);
 }
 
 bool RecordingDialogs::textBox(const QString& kind, const QString& prompt, const QString& title,
-                               const QString& defaultText, QString& answer)
-{
+                               const QString& defaultText, QString& answer) {
     calls << QStringLiteral("%1|%2|%3|%4").arg(kind, title, prompt, defaultText);
     answer.clear();
     if (inputBoxAnswers.isEmpty())
@@ -98,8 +92,7 @@ bool RecordingDialogs::textBox(const QString& kind, const QString& prompt, const
     return scripted.ok;
 }
 
-QStringList RecordingDialogs::callsStartingWith(const QString& prefix) const
-{
+QStringList RecordingDialogs::callsStartingWith(const QString& prefix) const {
     QStringList matching;
     for (const QString& call : calls)
         if (call.startsWith(prefix))

@@ -15,23 +15,22 @@ public:
 
     struct Answer {
         bool ok = false;
-        QString text; // typed text (keypads, input box) or picked code (pick list)
+        QString text;        // typed text (keypads, input box) or picked code (pick list)
         QString description; // picked description
     };
     QQueue<bool> showMsgAnswers;
-    QQueue<Answer> keypadAnswers; // shared by both keypads, in call order
-    QQueue<Answer> pickAnswers;   // `text` is matched against the codes of the result set
+    QQueue<Answer> keypadAnswers;   // shared by both keypads, in call order
+    QQueue<Answer> pickAnswers;     // `text` is matched against the codes of the result set
     QQueue<Answer> inputBoxAnswers; // shared by the input box and the password box, in call order
-    QQueue<bool> questionAnswers; // true answers Yes
+    QQueue<bool> questionAnswers;   // true answers Yes
 
     QStringList calls;
     int beeps = 0;
-    QStringList pickedHeaders; // head1|head2 of each pick call
+    QStringList pickedHeaders;      // head1|head2 of each pick call
     QList<QStringList> pickedCodes; // codes offered by each pick call
 
-    bool showMsg(const QString& msg, const QString& title, const QString& pvReturn,
-                 ResultSet* rst, const QString& okTitle, const QString& cancelTitle,
-                 bool shortSize) override;
+    bool showMsg(const QString& msg, const QString& title, const QString& pvReturn, ResultSet* rst,
+                 const QString& okTitle, const QString& cancelTitle, bool shortSize) override;
     bool numKeyInput(QString& text, const QString& header, const QString& defaultText) override;
     bool alphaKeyInput(QString& text, const QString& header, const QString& defaultText) override;
     bool pickRst(ResultSet& rst, const QString& head1, const QString& head2, QString& pickCode,
