@@ -147,34 +147,41 @@ private slots:
         QTest::addColumn<QStringList>("keys"); // the keypads' answers, in order
         QTest::addColumn<QString>("routine");  // the error-log entry of the failure
         QTest::addColumn<bool>("warns");
+        QTest::addColumn<int>("rows");       // data rows of the page's grid afterwards
+        QTest::addColumn<QString>("status"); // the status column of its last row
 
         const int be = fmROZAV::StaffCouponPage;
         const int vr = fmROZAV::GiftVoucherPage;
         const QStringList none;
+        const QString notStored = QStringLiteral("寫入上傳檔失敗");
+        const QString notUpdated = QStringLiteral("更新上傳檔失敗");
         // The listing runs only while the window loads: there the server stops just as the
         // listing is sent.
-        QTest::newRow("listing") << "listing" << be << none << "fmROZAV_GetORNData" << true;
-        QTest::newRow("read") << "cmdReadOrder" << be << none << "fmROZAV_cmdReadOrder_Click"
-                              << true;
+        QTest::newRow("listing") << "listing" << be << none << "fmROZAV_GetORNData" << true << 0
+                                 << "";
+        QTest::newRow("read") << "cmdReadOrder" << vr << none << "fmROZAV_cmdReadOrder_Click"
+                              << true << 1 << "";
         // The staff coupon stops at its first statement, the company list.
         QTest::newRow("add staff coupon") << "cmdAddNew" << be << QStringList{"A000000002", "150"}
-                                          << "fmROZAV_InputDeptNo" << true;
+                                          << "fmROZAV_InputDeptNo" << true << 1 << "";
         QTest::newRow("add gift voucher")
             << "cmdAddNew" << vr << QStringList{"G000000002", "500", "654321"} << "ADD_ORN_TK"
-            << true;
+            << true << 2 << notStored;
         QTest::newRow("change staff coupon")
             << "cmdUpdate" << be << QStringList{"A000000001", "150"} << "fmROZAV_InputDeptNo"
-            << true;
+            << true << 1 << "";
         QTest::newRow("change gift voucher")
             << "cmdUpdate" << vr << QStringList{"G000000001", "600", "123456"} << "UPD_ORN_TK"
-            << true;
+            << true << 1 << notUpdated;
+        // A row whose delete failed stays, as it stays stored.
         QTest::newRow("delete staff coupon")
-            << "cmdDelete" << be << none << "fmROZAV_cmdDelete_Click" << true;
+            << "cmdDelete" << be << none << "fmROZAV_cmdDelete_Click" << true << 1 << "";
         QTest::newRow("delete gift voucher")
-            << "cmdDelete" << vr << none << "fmROZAV_cmdDelete_Click" << true;
+            << "cmdDelete" << vr << none << "fmROZAV_cmdDelete_Click" << true << 1 << "";
         // The activity row is written without telling the user; the host's page still opens.
-        QTest::newRow("upload") << "cmdUpLoad" << be << none << "WriteAPLog" << false;
-        QTest::newRow("grid edit") << "fgBE" << be << none << "UPD_ORN_TK" << true;
+        QTest::newRow("upload") << "cmdUpLoad" << be << none << "WriteAPLog" << false << 1 << "";
+        QTest::newRow("grid edit")
+            << "fgBE" << be << none << "UPD_ORN_TK" << true << 1 << notUpdated;
     }
 
     void eachActionFailsOnItsOwn() {
@@ -183,6 +190,8 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QString, routine);
         QFETCH(bool, warns);
+        QFETCH(int, rows);
+        QFETCH(QString, status);
 
         if (action == QLatin1String("listing")) {
             const QString listing = dayListingSql(kBusinessDate);
@@ -214,6 +223,12 @@ private slots:
         if (warns)
             QVERIFY2(boxes.first().contains(entryHead(routine)), qPrintable(boxes.first()));
         QVERIFY(dialogs->keypadAnswers.isEmpty());
+        const bool staffPage = page == fmROZAV::StaffCouponPage;
+        const FlexGrid& grid = staffPage ? window->staffCoupons() : window->giftVouchers();
+        QCOMPARE(grid.rows() - 1, rows);
+        const int statusCol = staffPage ? int(BECol::Status) : int(VRCol::Status);
+        if (rows > 0)
+            QCOMPARE(grid.textMatrix(rows, statusCol), status);
         QVERIFY(window->isEnabled());
         QVERIFY(!fakes->desktop->busy);
         if (action == QLatin1String("cmdUpLoad")) {
