@@ -37,7 +37,9 @@ DialogsPort*& current() {
 
 DialogsPort& dialogs() {
     static SilentDialogs silent;
-    return current() ? *current() : silent;
+    if (DialogsPort* port = current())
+        return *port;
+    return silent;
 }
 
 void setDialogs(DialogsPort* port) {
