@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the PostgreSQL server the integration tests need,
-# and runs every test.
+# and runs every test; then runs every test again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/), and gives each fuzz target a short run.
+# Ends with a summary of the three stages.
+#   ROZAV_QUICK=1 ./test.sh        only the first stage, for a quick check while developing
+#   ROZAV_FUZZ_RUNS=n ./test.sh    executions per fuzz target (default 2000)
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+quick=${ROZAV_QUICK:-0}
+fuzz_runs=${ROZAV_FUZZ_RUNS:-2000}
+
+if [ "$quick" = 1 ]; then scripts/install-deps.sh; else scripts/install-deps.sh --with-clang; fi
 scripts/build.sh build
 # The tst_pg_ tests fail rather than skip when ROZAV_PG_HOST names a server they cannot reach.
 export ROZAV_PG_HOST=127.0.0.1 ROZAV_PG_PORT=${ROZAV_PG_PORT:-54329} ROZAV_PG_USER=postgres
@@ -12,4 +19,62 @@ if ! scripts/pg-test-server.sh status; then
   trap 'scripts/pg-test-server.sh stop' EXIT # only a server this run started
 fi
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# Runs the suite in the build folder given; its log stays there for the summary.
+run_tests() {
+  ctest --test-dir "$1" --output-on-failure -j"$(nproc)" 2>&1 | tee "$1/ctest.log"
+}
+# "38 passed of 38" from ctest's closing line.
+tests_passed() {
+  sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\2 \1/p' \
+    "$1/ctest.log" | awk '{ printf "%d passed of %d", $1 - $2, $1 }'
+}
+stage_time() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+start=$SECONDS
+run_tests build
+normal_time=$((SECONDS - start))
+summary=("tests" "$(tests_passed build) ($(stage_time $normal_time))")
+
+if [ "$quick" != 1 ]; then
+  start=$SECONDS
+  scripts/build.sh build-asan -DROZAV_SANITIZE=ON
+  asan_build_time=$((SECONDS - start))
+  # Every report goes to a file of its own, so one from a program a test starts, whose output
+  # the test may swallow, is counted too. The suppressions name only faults of the libraries the
+  # program uses. Allocation stacks stop at the first library built without frame pointers;
+  # ASAN_OPTIONS=fast_unwind_on_malloc=0 shows them whole, at five times the run time.
+  reports=$PWD/build-asan/sanitizer-reports
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  start=$SECONDS
+  status=0
+  supp=$PWD/scripts
+  asan_options="halt_on_error=1:detect_leaks=1:suppressions=$supp/asan.supp"
+  ASAN_OPTIONS="$asan_options:log_path=$reports/asan" \
+    LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan" \
+    run_tests build-asan || status=$?
+  asan_time=$((SECONDS - start))
+  findings=$(find "$reports" -type f | wc -l)
+  if [ "$findings" -gt 0 ]; then
+    echo "Sanitizer reports in $reports:" >&2
+    find "$reports" -type f -exec head -n 40 {} + >&2
+  fi
+  [ "$status" -eq 0 ] && [ "$findings" -eq 0 ] || exit 1
+  summary+=("tests under ASan+UBSan" "$(tests_passed build-asan), $findings sanitizer findings \
+($(stage_time $asan_build_time) build, $(stage_time $asan_time) run)")
+
+  start=$SECONDS
+  mkdir -p build-fuzz
+  fuzz/run.sh "$fuzz_runs" | tee build-fuzz/run.log
+  fuzz_time=$((SECONDS - start))
+  read -r targets executions crashes < <(awk '$1 ~ /^fuzz_/ { n++ }
+    $1 == "total" { print n, $2, $3 }' build-fuzz/run.log)
+  summary+=("fuzzing, $fuzz_runs runs a target"
+    "$targets targets, $executions executions, $crashes crashes ($(stage_time $fuzz_time))")
+fi
+
+echo
+echo "Summary"
+printf '  %-30s %s\n' "${summary[@]}"

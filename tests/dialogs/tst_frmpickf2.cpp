@@ -12,7 +12,7 @@ class TestFrmPickF2 : public QObject {
 
     FakePlatform fakes;
     std::unique_ptr<TestDatabase> db;
-    QPointingDevice* touchScreen = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> touchScreen{QTest::createTouchDevice()};
 
     static FlexGrid* grid(QWidget* window) { return window->findChild<FlexGrid*>("fgCode"); }
 
@@ -61,8 +61,8 @@ private slots:
             FlexGrid* list = grid(window);
             const QPoint point = list->visualRect(list->model()->index(1, 1)).center();
 
-            QTest::touchEvent(window, touchScreen).press(0, point, list->viewport());
-            QTest::touchEvent(window, touchScreen).release(0, point, list->viewport());
+            QTest::touchEvent(window, touchScreen.get()).press(0, point, list->viewport());
+            QTest::touchEvent(window, touchScreen.get()).release(0, point, list->viewport());
         });
         ResultSet rst = companies();
         frmPickF2& window = frmPickF2::instance();
