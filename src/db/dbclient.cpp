@@ -46,14 +46,14 @@ void ResultSet::close() {
     data.reset();
 }
 bool ResultSet::eof() const {
-    return !data || position >= data->rows.size();
+    return !data || position >= data->records;
 }
 void ResultSet::moveNext() {
     if (!eof())
         ++position;
 }
 int ResultSet::recordCount() const {
-    return data ? int(data->rows.size()) : 0;
+    return data ? data->records : 0;
 }
 int ResultSet::fieldCount() const {
     return data ? int(data->names.size()) : 0;
@@ -76,7 +76,7 @@ QVariant ResultSet::value(int field) const {
         throw Failure{3021, QStringLiteral("目前沒有記錄 (BOF 或 EOF)")};
     if (field < 0 || field >= fieldCount())
         throw Failure{3265, QStringLiteral("找不到欄位 %1").arg(field)};
-    return data->rows[position][field];
+    return data->values[qsizetype(position) * data->names.size() + field];
 }
 
 QVariant ResultSet::value(const QString& name) const {
@@ -166,11 +166,11 @@ ResultSet Connection::query(const QString& sql) {
         data->names << record.fieldName(i);
         data->types << record.field(i).metaType().id();
     }
+    // One block for all values: a listing of a busy day holds a hundred thousand records.
     while (query.next()) {
-        QVector<QVariant> row(record.count());
         for (int i = 0; i < record.count(); ++i)
-            row[i] = query.value(i);
-        data->rows.append(std::move(row));
+            data->values.append(query.value(i));
+        ++data->records;
     }
     if (query.lastError().isValid())
         throw databaseFailure(query.lastError());

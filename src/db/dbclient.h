@@ -36,7 +36,8 @@ public:
     struct Data {
         QVector<QString> names;
         QVector<int> types;
-        QVector<QVector<QVariant>> rows;
+        QVector<QVariant> values; // the records one after another, a value per field each
+        int records = 0;
     };
     explicit ResultSet(std::shared_ptr<const Data> data);
 

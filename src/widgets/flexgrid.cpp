@@ -465,11 +465,14 @@ void FlexGrid::autoSize(int firstCol, int lastCol) {
     const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
     LetterWidths letters(font());
     for (int col = qMax(0, firstCol); col <= qMin(lastCol, model_->colCount - 1); ++col) {
+        // Nothing of a hidden column is drawn: measuring its texts would only cost time.
+        if (model_->hidden[col])
+            continue;
         int width = model_->headerRows
                         ? headerMetrics.horizontalAdvance(textMatrix(0, col)) + kHeaderPadding
                         : 0;
         for (int row = model_->headerRows; row < rows(); ++row) {
-            const QString& text = model_->cells[row][col];
+            const QString& text = std::as_const(model_->cells)[row][col];
             // Laying a text out is costly; only texts that could be wider than the widest so far
             // are measured.
             if (letters.mostWidth(text) + kCellPadding > width)
