@@ -16,6 +16,7 @@
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
 #include "workstation/orntk.h"
+#include "workstationfixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,15 +53,10 @@ QString entryHead(const QString& routine) {
 
 } // namespace
 
-class ServerStoppedTest : public QObject {
+class ServerStoppedTest : public QObject, private WorkstationFixture {
     Q_OBJECT
 
     PrivatePgServer server;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<RecordingDialogs> dialogs;
-    std::unique_ptr<fmROZAV> window;
 
     void click(const char* button) {
         window->findChild<QPushButton*>(QLatin1String(button))->click();
@@ -95,24 +91,14 @@ private slots:
     }
 
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        globals().ProgramFolder = folder->path();
-        globals().IniFile = folder->filePath(QStringLiteral("ROZAV.INI"));
-        globals().LogFile = folder->filePath(QStringLiteral("ROZAV.LOG"));
-        globals().ErrFile = folder->filePath(QStringLiteral("ROZAV.ERR"));
+        setUpWorkstation(TestDatabase::Kind::PostgreSQL, kBusinessDate);
         globals().UserID = QStringLiteral("C01");
         globals().LoginWS = QStringLiteral("WS01");
         QFile ini(globals().IniFile);
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[PARAM]\r\nUploadCodeOffset=17\r\n");
         ini.close();
-        Clock::setSource([] { return QDateTime(QDate(2024, 5, 7), QTime(9, 30)); });
-        db = std::make_unique<TestDatabase>(TestDatabase::Kind::PostgreSQL);
-        db->openShared();
         QVERIFY(fmROZAV_CreateTable());
-        fakes = std::make_unique<FakePlatform>();
-        dialogs = std::make_unique<RecordingDialogs>();
-        posSettings().BusinessDate = kBusinessDate;
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                 "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         db->exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, progCode) VALUES "
@@ -130,15 +116,10 @@ private slots:
     void cleanup() {
         gCNT().setStatementObserver({});
         window.reset();
-        dialogs.reset();
-        fakes.reset();
         gCNT().close();
         // Back up, so that the day's database can be dropped and the next row starts on it.
         QVERIFY2(server.start(), "the private server did not start again");
-        db.reset();
-        folder.reset();
-        posSettings() = PosSettings();
-        Clock::setSource({});
+        tearDownWorkstation();
     }
 
     void eachActionFailsOnItsOwn_data() {

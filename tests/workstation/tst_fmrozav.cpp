@@ -14,6 +14,7 @@
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
 #include "workstation/orntk.h"
+#include "workstationfixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -37,14 +38,8 @@ const QString kExitQuestion = QStringLiteral("question|歐恩票券上傳作業|
 
 } // namespace
 
-class FmRozavTest : public QObject {
+class FmRozavTest : public QObject, private WorkstationFixture {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<RecordingDialogs> dialogs;
-    std::unique_ptr<fmROZAV> window;
 
     void setParam(const QString& key, const QString& value) {
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('%1', '%2')")
@@ -72,30 +67,12 @@ class FmRozavTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        globals().ProgramFolder = folder->path();
-        globals().IniFile = folder->filePath(QStringLiteral("ROZAV.INI"));
-        globals().LogFile = folder->filePath(QStringLiteral("ROZAV.LOG"));
-        globals().ErrFile = folder->filePath(QStringLiteral("ROZAV.ERR"));
+        setUpWorkstation(TestDatabase::Kind::SQLite, QStringLiteral("2024/05/06"));
         globals().Calendar = QStringLiteral("YYYY/MM/DD");
         globals().DateSep = QStringLiteral("/");
-        Clock::setSource([] { return QDateTime(QDate(2024, 5, 7), QTime(9, 30)); });
-        db = std::make_unique<TestDatabase>(TestDatabase::Kind::SQLite);
-        db->openShared();
-        fakes = std::make_unique<FakePlatform>();
-        dialogs = std::make_unique<RecordingDialogs>();
-        posSettings().BusinessDate = QStringLiteral("2024/05/06");
     }
 
-    void cleanup() {
-        window.reset();
-        dialogs.reset();
-        fakes.reset();
-        db.reset();
-        folder.reset();
-        posSettings() = PosSettings();
-        Clock::setSource({});
-    }
+    void cleanup() { tearDownWorkstation(); }
 
     void layoutInTwips_data() {
         QTest::addColumn<QString>("name");

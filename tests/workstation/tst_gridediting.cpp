@@ -12,6 +12,7 @@
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
 #include "workstation/orntk.h"
+#include "workstationfixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,14 +28,8 @@ const QString kStoredRef = QStringLiteral("OA  E12345C00001");
 
 } // namespace
 
-class GridEditingTest : public QObject {
+class GridEditingTest : public QObject, private WorkstationFixture {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<RecordingDialogs> dialogs;
-    std::unique_ptr<fmROZAV> window;
 
     FlexGrid& grid() const { return window->staffCoupons(); }
     QString caption() const { return window->statusPanel().caption(); }
@@ -87,18 +82,8 @@ class GridEditingTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        globals().ProgramFolder = folder->path();
-        globals().IniFile = folder->filePath(QStringLiteral("ROZAV.INI"));
-        globals().LogFile = folder->filePath(QStringLiteral("ROZAV.LOG"));
-        globals().ErrFile = folder->filePath(QStringLiteral("ROZAV.ERR"));
-        Clock::setSource([] { return QDateTime(QDate(2024, 5, 7), QTime(9, 30)); });
-        db = std::make_unique<TestDatabase>(TestDatabase::Kind::SQLite);
-        db->openShared();
+        setUpWorkstation(TestDatabase::Kind::SQLite, QStringLiteral("2024/05/06"));
         QVERIFY(fmROZAV_CreateTable());
-        fakes = std::make_unique<FakePlatform>();
-        dialogs = std::make_unique<RecordingDialogs>();
-        posSettings().BusinessDate = QStringLiteral("2024/05/06");
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                 "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         db->exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, progCode) VALUES "
@@ -106,15 +91,7 @@ private slots:
                                 "('ORNGroup', 'ORN1', '歐恩乙', '2')"));
     }
 
-    void cleanup() {
-        window.reset();
-        dialogs.reset();
-        fakes.reset();
-        db.reset();
-        folder.reset();
-        posSettings() = PosSettings();
-        Clock::setSource({});
-    }
+    void cleanup() { tearDownWorkstation(); }
 
     // Enter works as Tab: company, staff code, coupon number, and back to the company. A text
     // typed before it is stored before the cursor moves.

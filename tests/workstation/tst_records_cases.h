@@ -15,6 +15,7 @@
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
 #include "workstation/orntk.h"
+#include "workstationfixture.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -29,24 +30,14 @@ inline const QString kKeyTaken = QStringLiteral("此記錄已輸入，請先刪�
 inline const QString kUploadedNotice =
     QStringLiteral("showMsg|訊息視窗|本筆記錄已上傳,不可以修改|N|確定|取消|full");
 
-class RecordCases {
+class RecordCases : private WorkstationFixture {
 public:
     explicit RecordCases(TestDatabase::Kind kind)
         : kind(kind) {}
 
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        globals().ProgramFolder = folder->path();
-        globals().IniFile = folder->filePath(QStringLiteral("ROZAV.INI"));
-        globals().LogFile = folder->filePath(QStringLiteral("ROZAV.LOG"));
-        globals().ErrFile = folder->filePath(QStringLiteral("ROZAV.ERR"));
-        Clock::setSource([] { return QDateTime(QDate(2024, 5, 7), QTime(9, 30)); });
-        db = std::make_unique<TestDatabase>(kind);
-        db->openShared();
+        setUpWorkstation(kind, QStringLiteral("2024/05/06"));
         QVERIFY(fmROZAV_CreateTable());
-        fakes = std::make_unique<FakePlatform>();
-        dialogs = std::make_unique<RecordingDialogs>();
-        posSettings().BusinessDate = QStringLiteral("2024/05/06");
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                 "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         // Listed by progCode, then code.
@@ -58,15 +49,7 @@ public:
         openWindow();
     }
 
-    void cleanup() {
-        window.reset();
-        dialogs.reset();
-        fakes.reset();
-        db.reset();
-        folder.reset();
-        posSettings() = PosSettings();
-        Clock::setSource({});
-    }
+    void cleanup() { tearDownWorkstation(); }
 
     // --- Add -------------------------------------------------------------------------------
 
@@ -692,11 +675,6 @@ public:
     }
 
     TestDatabase::Kind kind;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<RecordingDialogs> dialogs;
-    std::unique_ptr<fmROZAV> window;
 };
 
 #define RECORD_SLOT(cases, name)                                                                   \

@@ -15,6 +15,7 @@
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
 #include "workstation/orntk.h"
+#include "workstationfixture.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -27,40 +28,22 @@ inline const QString kBusinessDate = QStringLiteral("2024/05/06");
 // The character codes of "20240506", each plus 17.
 inline const QString kEncodedBusinessDate = QStringLiteral("6765676965706571");
 
-class WorkstationCases {
+class WorkstationCases : private WorkstationFixture {
 public:
     explicit WorkstationCases(TestDatabase::Kind kind)
         : kind(kind) {}
 
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        globals().ProgramFolder = folder->path();
-        globals().IniFile = folder->filePath(QStringLiteral("ROZAV.INI"));
-        globals().LogFile = folder->filePath(QStringLiteral("ROZAV.LOG"));
-        globals().ErrFile = folder->filePath(QStringLiteral("ROZAV.ERR"));
+        setUpWorkstation(kind, kBusinessDate);
         globals().UserID = QStringLiteral("C01");
         globals().LoginWS = QStringLiteral("WS01");
         writeFile(globals().IniFile, "[PARAM]\r\nUploadCodeOffset=17\r\n");
-        Clock::setSource([] { return QDateTime(QDate(2024, 5, 7), QTime(9, 30)); });
-        db = std::make_unique<TestDatabase>(kind);
-        db->openShared();
         QVERIFY(fmROZAV_CreateTable());
-        fakes = std::make_unique<FakePlatform>();
-        dialogs = std::make_unique<RecordingDialogs>();
-        posSettings().BusinessDate = kBusinessDate;
         setParam(QStringLiteral("OUTLET"), QStringLiteral("001"));
         setParam(QStringLiteral("HS_DBSource"), QStringLiteral("10.1.2.3"));
     }
 
-    void cleanup() {
-        window.reset();
-        dialogs.reset();
-        fakes.reset();
-        db.reset();
-        folder.reset();
-        posSettings() = PosSettings();
-        Clock::setSource({});
-    }
+    void cleanup() { tearDownWorkstation(); }
 
     // --- Listing ---------------------------------------------------------------------------
 
@@ -505,11 +488,6 @@ public:
     }
 
     TestDatabase::Kind kind;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<RecordingDialogs> dialogs;
-    std::unique_ptr<fmROZAV> window;
     int orderSeq = 0;
 };
 
