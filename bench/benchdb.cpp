@@ -1,6 +1,7 @@
 #include "benchdb.h"
 
 #include "base/literals.h"
+#include "db/sqlscript.h"
 
 #include <QDate>
 #include <QFile>
@@ -26,15 +27,7 @@ QStringList schemaStatements() {
     QFile file(QStringLiteral(":/bench/pos_schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         benchFail(QStringLiteral("the embedded POS schema is missing"));
-    QString withoutComments;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            withoutComments += line + QLatin1Char('\n');
-    QStringList statements;
-    for (const QString& statement : withoutComments.split(QLatin1Char(';')))
-        if (!statement.trimmed().isEmpty())
-            statements << statement.trimmed();
-    return statements;
+    return splitSqlScript(QString::fromUtf8(file.readAll()));
 }
 
 struct Server {

@@ -14,6 +14,7 @@
 #include "base/failure.h"
 #include "base/literals.h"
 #include "db/dbclient.h"
+#include "db/sqlscript.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -100,15 +101,7 @@ QStringList schemaStatements() {
     QFile file(QStringLiteral(":/demo/pos_schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw Failure{-1, QStringLiteral("the embedded schema is missing")};
-    QString withoutComments;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            withoutComments += line + QLatin1Char('\n');
-    QStringList statements;
-    for (const QString& statement : withoutComments.split(QLatin1Char(';')))
-        if (!statement.trimmed().isEmpty())
-            statements << statement.trimmed();
-    return statements;
+    return splitSqlScript(QString::fromUtf8(file.readAll()));
 }
 
 QString timestamp(const QDate& day) {

@@ -19,15 +19,6 @@
 
 namespace {
 
-int runSeeder(const QStringList& arguments) {
-    QProcess seeder;
-    seeder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../rozav_seed"),
-                 arguments);
-    if (!seeder.waitForFinished(60000))
-        return -1;
-    return seeder.exitStatus() == QProcess::NormalExit ? seeder.exitCode() : -1;
-}
-
 QList<QVariantList> rows(const QString& sql) {
     QList<QVariantList> result;
     ResultSet rst = gCNT().query(sql);

@@ -9,15 +9,6 @@
 
 namespace {
 
-int runSeeder(const QStringList& arguments) {
-    QProcess seeder;
-    seeder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../rozav_seed"),
-                 arguments);
-    if (!seeder.waitForFinished(60000))
-        return -1;
-    return seeder.exitStatus() == QProcess::NormalExit ? seeder.exitCode() : -1;
-}
-
 // The columns the program reads, in a form both databases give alike.
 const char* const kContents[] = {
     "SELECT ParamID, ParamValue FROM xxPARAM ORDER BY ParamID",

@@ -14,6 +14,7 @@
 #include "start/bmrozav.h"
 #include "testdatabase.h"
 #include "workstation/fmrozav.h"
+#include "workstationfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,13 +46,6 @@ QString storedBatchKey() {
                                             kBatchKeyCode.at(i % kBatchKeyCode.size()).unicode(),
                                         2, 16, QLatin1Char('0'));
     return hex;
-}
-
-fmROZAV* shownWorkstation() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<fmROZAV*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
 }
 
 QByteArray fileBytes(const QString& path) {

@@ -12,6 +12,7 @@
 #include "start/bmrozav.h"
 #include "testdatabase.h"
 #include "workstation/fmrozav.h"
+#include "workstationfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,13 +21,6 @@
 #include <QTest>
 
 namespace {
-
-fmROZAV* shownWorkstation() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<fmROZAV*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);

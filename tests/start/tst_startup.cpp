@@ -7,6 +7,7 @@
 #include "recordingdialogs.h"
 #include "start/bmrozav.h"
 #include "workstation/fmrozav.h"
+#include "workstationfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,13 +17,6 @@
 #include <QTest>
 
 namespace {
-
-fmROZAV* shownWorkstation() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<fmROZAV*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);

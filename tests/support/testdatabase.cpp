@@ -3,8 +3,11 @@
 #include "base/failure.h"
 #include "db/connection.h"
 #include "db/dbclient.h"
+#include "db/sqlscript.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -64,15 +67,7 @@ QStringList schemaStatements() {
     QFile file(QStringLiteral(ROZAV_FIXTURES "/pos_schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw Failure{-1, QStringLiteral("cannot read ") + file.fileName()};
-    QString text;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            text += line + QLatin1Char('\n');
-    QStringList statements;
-    for (const QString& statement : text.split(QLatin1Char(';')))
-        if (!statement.trimmed().isEmpty())
-            statements << statement.trimmed();
-    return statements;
+    return splitSqlScript(QString::fromUtf8(file.readAll()));
 }
 
 } // namespace
@@ -180,4 +175,13 @@ StatementRecorder::StatementRecorder()
 
 StatementRecorder::~StatementRecorder() {
     connection.setStatementObserver({});
+}
+
+int runSeeder(const QStringList& arguments) {
+    QProcess seeder;
+    seeder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../rozav_seed"),
+                 arguments);
+    if (!seeder.waitForFinished(60000))
+        return -1;
+    return seeder.exitStatus() == QProcess::NormalExit ? seeder.exitCode() : -1;
 }

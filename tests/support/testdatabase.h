@@ -84,3 +84,7 @@ private:
             QSKIP("no PostgreSQL test server (set ROZAV_PG_HOST, or run ./test.sh)");              \
         }                                                                                          \
     } while (false)
+
+// Runs the demo seeder (tools/rozav_seed, built beside the tests) with `arguments`: its exit
+// code, -1 when it did not end normally within a minute.
+int runSeeder(const QStringList& arguments);

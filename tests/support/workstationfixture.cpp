@@ -4,6 +4,8 @@
 #include "base/globals.h"
 #include "pos/qd3.h"
 
+#include <QApplication>
+
 void WorkstationFixture::setUpWorkstation(TestDatabase::Kind kind, const QString& businessDate) {
     folder = std::make_unique<QTemporaryDir>();
     globals().ProgramFolder = folder->path();
@@ -26,4 +28,11 @@ void WorkstationFixture::tearDownWorkstation() {
     folder.reset();
     posSettings() = PosSettings();
     Clock::setSource({});
+}
+
+fmROZAV* shownWorkstation() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<fmROZAV*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
 }

@@ -24,3 +24,6 @@ protected:
     // Everything as it was before, the window first.
     void tearDownWorkstation();
 };
+
+// The workstation window a start-up left shown, or none.
+fmROZAV* shownWorkstation();

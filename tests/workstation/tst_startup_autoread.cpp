@@ -11,23 +11,13 @@
 #include "testdatabase.h"
 #include "widgets/flexgrid.h"
 #include "workstation/fmrozav.h"
+#include "workstationfixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-fmROZAV* shownWorkstation() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<fmROZAV*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
-} // namespace
 
 class StartupAutoReadTest : public QObject {
     Q_OBJECT
