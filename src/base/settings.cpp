@@ -3,6 +3,7 @@
 #include "base/big5.h"
 #include "base/errorlog.h"
 #include "base/globals.h"
+#include "base/settingsfile.h"
 #include "base/utils.h"
 #include "platform/platform.h"
 
@@ -15,57 +16,12 @@ namespace {
 
 const QString kParam = QStringLiteral("PARAM");
 
-// The Windows profile reader hands a value over in a buffer of 128 bytes.
-constexpr int kValueBytes = 127;
-
-QByteArray trimmedBlanks(const QByteArray& bytes) {
-    qsizetype begin = 0;
-    qsizetype end = bytes.size();
-    while (begin < end && (bytes[begin] == ' ' || bytes[begin] == '\t'))
-        ++begin;
-    while (end > begin && (bytes[end - 1] == ' ' || bytes[end - 1] == '\t'))
-        --end;
-    return bytes.mid(begin, end - begin);
-}
-
-// As the profile reader does, one pair of quotes around a value is not part of it.
-QByteArray withoutQuotes(const QByteArray& value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        return value.mid(1, value.size() - 2);
-    return value;
-}
-
-bool sameName(const QByteArray& bytes, const QString& name) {
-    return QString::compare(Big5::toUnicode(bytes), name, Qt::CaseInsensitive) == 0;
-}
-
-// The section a header line "[name]" names. The bracket is looked for in the decoded text: the
-// second byte of a Big5 character may be "]" (設 is B3 5D).
-bool isSectionHeader(const QByteArray& line, const QString& section) {
-    const QString header = Big5::toUnicode(line);
-    const qsizetype close = header.indexOf(QLatin1Char(']'));
-    return close > 0 &&
-           QString::compare(header.mid(1, close - 1), section, Qt::CaseInsensitive) == 0;
-}
-
-// The raw bytes of the value, or an empty array when the section or key is missing.
+// The raw bytes of the value, or an empty array when the section or key is missing. A key given
+// twice counts where it is first given, as the profile reader takes it.
 QByteArray findValue(const QByteArray& content, const QString& section, const QString& key) {
-    bool inSection = false;
-    for (QByteArray line : content.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        line = trimmedBlanks(line);
-        if (line.startsWith('[')) {
-            if (inSection)
-                return {}; // the first section of that name is the one searched
-            inSection = isSectionHeader(line, section);
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (inSection && equals > 0 && sameName(trimmedBlanks(line.left(equals)), key))
-            return withoutQuotes(trimmedBlanks(line.mid(equals + 1)));
-    }
+    for (const IniEntry& entry : iniEntries(content, section))
+        if (entry.hasKey(key))
+            return entry.value;
     return {};
 }
 
@@ -154,7 +110,7 @@ QString ReadIni(const QString& path, const QString& section, const QString& key)
     if (nul >= 0)
         value.truncate(nul);
     // Cut by bytes; a double-byte character cut in half is dropped by the conversion.
-    return Big5::toUnicode(value.left(kValueBytes));
+    return Big5::toUnicode(value.left(kIniValueBytes));
 }
 
 QString GetWorkstationName() {

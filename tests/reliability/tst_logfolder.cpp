@@ -9,6 +9,7 @@
 #include "db/dbclient.h"
 #include "fakeplatform.h"
 #include "pos/qd3.h"
+#include "readonlyfolder.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
 #include "widgets/statuspanel.h"
@@ -17,7 +18,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,57 +31,6 @@ QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A folder no one can write to, root included: for other users its permissions are enough;
-// for root a small file system is mounted over it and made read-only once its files are in.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QMap<QString, QByteArray>& files) {
-        const bool root = ::geteuid() == 0;
-        if (root)
-            mounted =
-                mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                       QStringLiteral("size=1m"), QStringLiteral("rozav-logs"), folder.path()});
-        for (auto file = files.cbegin(); file != files.cend(); ++file)
-            writeFile(filePath(file.key()), file.value());
-        if (mounted)
-            mount({QStringLiteral("-o"), QStringLiteral("remount,ro"), folder.path()});
-        else
-            QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    }
-    ~ReadOnlyFolder() {
-        if (mounted)
-            QProcess::execute(QStringLiteral("umount"), {folder.path()});
-        QFile::setPermissions(folder.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    QString filePath(const QString& name) const { return folder.filePath(name); }
-    QStringList entries() const {
-        return QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
-    }
-    // True when a file cannot be made in it.
-    bool isReadOnly() const {
-        QFile probe(filePath(QStringLiteral("probe")));
-        if (!probe.open(QIODevice::WriteOnly))
-            return true;
-        probe.remove();
-        return false;
-    }
-
-private:
-    static bool mount(const QStringList& arguments) {
-        return QProcess::execute(QStringLiteral("mount"), arguments) == 0;
-    }
-
-    QTemporaryDir folder;
-    bool mounted = false;
-};
 
 } // namespace
 
