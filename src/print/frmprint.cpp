@@ -5,6 +5,7 @@
 #include "base/utils.h"
 #include "dialogs/dialogsport.h"
 #include "platform/platform.h"
+#include "print/posprinters.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -16,12 +17,6 @@ frmPrint& frmPrint::instance() {
     if (!slot)
         slot = new frmPrint;
     return *slot;
-}
-
-const QStringList& frmPrint::posPrinterNames() {
-    static const QStringList names{"CPrinter", "P1",  "P2",  "P3",  "P4",  "P5",  "P6",  "P7", "PK",
-                                   "PB",       "PL1", "PL2", "PL3", "PL4", "PL5", "PL6", "PL7"};
-    return names;
 }
 
 frmPrint::frmPrint() {
@@ -49,7 +44,7 @@ frmPrint::frmPrint() {
 void frmPrint::CheckSysPrinter() {
     try {
         const QString name = platform().printers->defaultPrinterName();
-        if (!posPrinterNames().contains(name, Qt::CaseSensitive))
+        if (!isPosPrinterName(name))
             return;
         dialogs().showMsg(QStringLiteral("系統預設印表機好像設錯了\r\n") + name +
                               QStringLiteral(":不是A4印表機"),

@@ -17,9 +17,6 @@ public:
     // says so in the message window; any other name passes silently.
     void CheckSysPrinter();
 
-    // The names of the POS's own printers.
-    static const QStringList& posPrinterNames();
-
 private:
     frmPrint();
 

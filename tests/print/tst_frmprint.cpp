@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "fakeplatform.h"
 #include "print/frmprint.h"
+#include "print/posprinters.h"
 #include "recordingdialogs.h"
 
 #include <QLabel>
@@ -26,7 +27,7 @@ private slots:
     }
     void posPrinterIsReported_data() {
         QTest::addColumn<QString>("printer");
-        for (const QString& name : frmPrint::posPrinterNames())
+        for (const QString& name : posPrinterNames())
             QTest::newRow(qPrintable(name)) << name;
     }
     void posPrinterIsReported() {
@@ -51,7 +52,7 @@ private slots:
         QVERIFY(dialogs.calls.isEmpty());
     }
 
-    void theNamesAreTheSeventeen() { QCOMPARE(frmPrint::posPrinterNames().size(), 17); }
+    void theNamesAreTheSeventeen() { QCOMPARE(posPrinterNames().size(), 17); }
 
     void loadTakesTheLogoAndShowsNothing() {
         frmPrint& window = frmPrint::instance();
