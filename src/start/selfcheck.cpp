@@ -1,0 +1,408 @@
+#include "start/selfcheck.h"
+
+#include "base/big5.h"
+#include "base/failure.h"
+#include "base/globals.h"
+#include "base/literals.h"
+#include "base/msgcatalogue.h"
+#include "base/settings.h"
+#include "base/settingsfile.h"
+#include "base/utils.h"
+#include "db/connection.h"
+#include "db/connectionstring.h"
+#include "db/dbclient.h"
+#include "db/params.h"
+#include "platform/platform.h"
+#include "pos/qd3.h"
+#include "print/posprinters.h"
+#include "start/settingscommands.h"
+#include "workstation/orntk.h"
+#include "workstation/upload.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTextStream>
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QString kParam = QStringLiteral("PARAM");
+
+// A settings key the program reads, and what the start-up does without it.
+struct KnownKey {
+    QString key;
+    QString whenAbsent;    // what applies instead, as the user is told
+    bool required = false; // without it the day's work cannot be done
+};
+
+const QList<KnownKey>& knownKeys() {
+    static const QList<KnownKey> keys{
+        {QStringLiteral("CustName"), QStringLiteral("空白")},
+        {QStringLiteral("CorpName"), QStringLiteral("空白")},
+        {QStringLiteral("Calendar"), QStringLiteral("YYYY/MM/DD")},
+        {QStringLiteral("DateSep"), QStringLiteral("/")},
+        {QStringLiteral("LogoFile"), QStringLiteral("沒有報表標誌")},
+        {QStringLiteral("DefUserID"), QStringLiteral("登入的使用者名稱")},
+        {QStringLiteral("AmtFmt"), QStringLiteral("#,##0")},
+        {QStringLiteral("CaptionFile"), QStringLiteral("空白")},
+        {QStringLiteral("IDMSG"), QStringLiteral("IDMSG.MDB")},
+        {QStringLiteral("GCNT"), QStringLiteral("沒有資料庫連線"), true},
+        {QStringLiteral("GCNTPasswordHint"), QStringLiteral("密碼視窗預設空白")},
+        {QStringLiteral("NatecPort"), QStringLiteral("空白")},
+        {kBatchKeyCodeKey, QStringLiteral("批次金鑰為空白")},
+        {kUploadCodeOffsetKey, QStringLiteral("無法上傳"), true},
+    };
+    return keys;
+}
+
+bool isKnownKey(const QByteArray& key) {
+    for (const KnownKey& known : knownKeys())
+        if (IniEntry{0, key, {}}.hasKey(known.key))
+            return true;
+    return false;
+}
+
+// A check writes no log: the error-log writers the database layer calls on a failure find no
+// file to write to while the check runs.
+class LogsSilenced {
+public:
+    LogsSilenced()
+        : logFile(std::exchange(globals().LogFile, QString()))
+        , errFile(std::exchange(globals().ErrFile, QString())) {}
+    ~LogsSilenced() {
+        globals().LogFile = logFile;
+        globals().ErrFile = errFile;
+    }
+    LogsSilenced(const LogsSilenced&) = delete;
+    LogsSilenced& operator=(const LogsSilenced&) = delete;
+
+private:
+    QString logFile;
+    QString errFile;
+};
+
+class SelfCheck {
+public:
+    explicit SelfCheck(const CheckOptions& options)
+        : options(options)
+        , iniFile(joinPath(options.programFolder, QStringLiteral("ROZAV.INI"))) {}
+
+    QList<CheckItem> run() {
+        globals().ProgramFolder = options.programFolder; // relative database paths start here
+        checkProgramFolder();
+        if (checkSettingsFile())
+            checkKeys();
+        checkCatalogue();
+        if (checkDatabase()) {
+            checkVoucherTable();
+            checkBusinessDate();
+            checkOutlet();
+            checkHostAddress();
+        }
+        checkPrinter();
+        checkCustomerDisplay();
+        gCNT().close();
+        return items;
+    }
+
+private:
+    void add(const QString& item, const QString& found, Verdict verdict) {
+        items.append({item, found, verdict});
+    }
+
+    QString setting(const QString& key) const { return ReadIni(iniFile, kParam, key); }
+
+    void checkProgramFolder() {
+        const QFileInfo folder(options.programFolder);
+        if (!folder.isDir())
+            add(QStringLiteral("程式資料夾"), options.programFolder + QStringLiteral(" 不存在"),
+                Verdict::Blocking);
+        else if (!folder.isWritable())
+            add(QStringLiteral("程式資料夾"),
+                options.programFolder +
+                    QStringLiteral(
+                        " 是唯讀的: 記錄檔無法寫入，設定無法修改 (請給工作站的群組寫入權)"),
+                Verdict::Blocking);
+        else
+            add(QStringLiteral("程式資料夾"), options.programFolder + QStringLiteral("，可寫入"),
+                Verdict::Ok);
+    }
+
+    // True when the keys of the file can be looked at.
+    bool checkSettingsFile() {
+        const QString item = QStringLiteral("設定檔");
+        try {
+            content = loadSettingsFile(iniFile);
+        } catch (const Failure& failure) {
+            add(item, failure.message, Verdict::Blocking);
+            return false;
+        }
+        switch (classifySettings(content)) {
+        case SettingsContent::Big5:
+            add(item, iniFile + QStringLiteral("，Big5 編碼"), Verdict::Ok);
+            return true;
+        case SettingsContent::Utf8:
+            add(item,
+                iniFile + QStringLiteral("，是以 UTF-8 儲存的: 程式讀取 Big5，中文設定值 (如 "
+                                         "CustName、密碼) 會變成亂碼。請另存為 Big5 (CP950)"),
+                Verdict::Blocking);
+            return true; // the keys show how the program reads them: garbled
+        case SettingsContent::Truncated:
+            add(item, iniFile + QStringLiteral("，不完整: 最後一個字被截斷，檔案可能沒有複製完全"),
+                Verdict::Blocking);
+            return true;
+        case SettingsContent::NotText:
+            add(item, iniFile + QStringLiteral("，含有不是 Big5 文字的內容，不是設定檔"),
+                Verdict::Blocking);
+            return false;
+        }
+        return false;
+    }
+
+    void checkKeys() {
+        const QList<IniEntry> entries = iniEntries(content, kParam);
+        for (const KnownKey& known : knownKeys())
+            checkKey(known, entries);
+        for (const IniEntry& entry : entries)
+            if (!isKnownKey(entry.key))
+                add(QStringLiteral("設定 ") + Big5::toUnicode(entry.key),
+                    QStringLiteral("程式不讀這個設定 (第 %1 行)，名稱可能打錯").arg(entry.line + 1),
+                    Verdict::Note);
+    }
+
+    void checkKey(const KnownKey& known, const QList<IniEntry>& entries) {
+        const QString item = QStringLiteral("設定 ") + known.key;
+        QStringList lines;
+        for (const IniEntry& entry : entries)
+            if (entry.hasKey(known.key))
+                lines.append(QString::number(entry.line + 1));
+        const QString value = setting(known.key);
+        const QString shown = shownSettingValue(known.key, value);
+        if (lines.size() > 1) {
+            add(item,
+                QStringLiteral("出現 %1 次 (第 %2 行)，程式只讀第一個: %3")
+                    .arg(lines.size())
+                    .arg(lines.join(QStringLiteral("、")), shown),
+                Verdict::Blocking);
+        } else if (value.isEmpty()) {
+            add(item, QStringLiteral("未設定，") + known.whenAbsent,
+                known.required ? Verdict::Blocking : Verdict::Note);
+        } else if (known.key == kUploadCodeOffsetKey && !readUploadCodeOffset(iniFile)) {
+            add(item, shown + QStringLiteral(" 不是整數: 無法上傳"), Verdict::Blocking);
+        } else {
+            add(item, shown, Verdict::Ok);
+        }
+    }
+
+    void checkCatalogue() {
+        QString name = setting(QStringLiteral("IDMSG"));
+        if (name.isEmpty())
+            name = QStringLiteral("IDMSG.MDB");
+        const QString path = joinPath(options.programFolder, name);
+        const QString item = QStringLiteral("訊息檔");
+        if (!FileExists(path)) {
+            add(item, path + QStringLiteral(" 不存在: 啟動時會顯示 Error Open MSGDB，程式照常運作"),
+                Verdict::Note);
+            return;
+        }
+        try {
+            AccessFile catalogue;
+            catalogue.open(path);
+            catalogue.prepareLookup(QStringLiteral("Msg"), QStringLiteral("MsgID"));
+            add(item, path + QStringLiteral("，可開啟"), Verdict::Ok);
+        } catch (const Failure& failure) {
+            add(item, path + QStringLiteral(" 無法使用: ") + failure.message, Verdict::Note);
+        }
+    }
+
+    // True when the database is open for the items that read it.
+    bool checkDatabase() {
+        const QString item = QStringLiteral("資料庫");
+        const QString connection = setting(QStringLiteral("GCNT"));
+        const QString shown = maskPassword(connection);
+        if (connection.isEmpty()) {
+            add(item, QStringLiteral("未設定連線字串 (GCNT): 沒有資料庫，無法讀取點單"),
+                Verdict::Blocking);
+            return false;
+        }
+        if (connection.indexOf(QLatin1String("SQLOLE"), 1, Qt::CaseInsensitive) > 0 &&
+            !connection.contains(QLatin1String("Password="), Qt::CaseInsensitive)) {
+            add(item, shown + QStringLiteral(" 沒有密碼: 啟動時會詢問，檢查無法代為連線"),
+                Verdict::Note);
+            return false;
+        }
+        try {
+            gCNT().open(connection);
+        } catch (const Failure& failure) {
+            add(item,
+                QStringLiteral("連線失敗: ") + maskPassword(failure.message) +
+                    QStringLiteral(" (") + shown + QStringLiteral(")"),
+                Verdict::Blocking);
+            return false;
+        }
+        const DatabaseKind kind = databaseKind(gCNT().provider(), gCNT().connectionString());
+        globals().DBType = kind.type;
+        globals().DBNow = kind.now;
+        globals().DateQuote = kind.dateQuote;
+        add(item,
+            QStringLiteral("已連線，種類 ") + kind.type + QStringLiteral(" (") + shown +
+                QStringLiteral(")"),
+            Verdict::Ok);
+        return true;
+    }
+
+    void checkVoucherTable() {
+        if (fmROZAV_CheckTable())
+            add(QStringLiteral("資料表 ORN_TK"), QStringLiteral("存在"), Verdict::Ok);
+        else
+            add(QStringLiteral("資料表 ORN_TK"),
+                QStringLiteral("不存在: 第一次啟動時會建立 (需要建立資料表的權限)"), Verdict::Note);
+    }
+
+    // The parameter's value, or an empty text when it is absent; a query that cannot run is
+    // reported under `item` and gives nothing.
+    std::optional<QString> parameter(const QString& key, const QString& item) {
+        QString value;
+        try {
+            getParamValue(key, value);
+            return value;
+        } catch (const Failure& failure) {
+            add(item, QStringLiteral("無法讀取參數表 xxPARAM: ") + failure.message,
+                Verdict::Blocking);
+            return std::nullopt;
+        }
+    }
+
+    void checkBusinessDate() {
+        const QString item = QStringLiteral("營業日期 (xxPARAM.OPDATE)");
+        const std::optional<QString> stored = parameter(QStringLiteral("OPDATE"), item);
+        if (!stored)
+            return;
+        QDateTime day;
+        if (parseDateText(*stored, day)) {
+            businessDate = day.toString(QStringLiteral("yyyy/MM/dd"));
+            add(item, businessDate, Verdict::Ok);
+        } else {
+            add(item,
+                (stored->isEmpty() ? QStringLiteral("未設定")
+                                   : QStringLiteral("「%1」不是日期").arg(*stored)) +
+                    QStringLiteral(": 啟動時會重設為今天並警告"),
+                Verdict::Note);
+        }
+    }
+
+    void checkOutlet() {
+        const QString item = QStringLiteral("店家代碼 (xxPARAM.OUTLET)");
+        const std::optional<QString> outlet = parameter(QStringLiteral("OUTLET"), item);
+        if (!outlet)
+            return;
+        if (outlet->trimmed().isEmpty())
+            add(item, QStringLiteral("未設定"), Verdict::Blocking);
+        else
+            add(item, outlet->trimmed().toUpper(), Verdict::Ok);
+    }
+
+    void checkHostAddress() {
+        const QString item = QStringLiteral("主機位址 (xxPARAM.HS_DBSource)");
+        const std::optional<QString> host = parameter(QStringLiteral("HS_DBSource"), item);
+        if (!host)
+            return;
+        const QString address = host->trimmed();
+        if (address.isEmpty()) {
+            add(item, QStringLiteral("未設定: 無法上傳"), Verdict::Blocking);
+            return;
+        }
+        // The date and offset only complete the address here; they are looked at on their own.
+        const QString day = businessDate.isEmpty()
+                                ? QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))
+                                : businessDate;
+        try {
+            const QString page = uploadAddress(address, day, 0);
+            hostPage = page.left(page.indexOf(QLatin1Char('?')));
+            add(item, address + QStringLiteral("，上傳網頁 ") + hostPage, Verdict::Ok);
+        } catch (const Failure& failure) {
+            add(item, failure.message, Verdict::Blocking);
+        }
+    }
+
+    void checkPrinter() {
+        const QString item = QStringLiteral("預設印表機");
+        const QString name = platform().printers->defaultPrinterName();
+        if (name.isEmpty())
+            add(item, QStringLiteral("沒有預設印表機"), Verdict::Note);
+        else if (isPosPrinterName(name))
+            add(item, name + QStringLiteral(": 是 POS 印表機，不是A4印表機 (啟動時會提醒)"),
+                Verdict::Note);
+        else
+            add(item, name, Verdict::Ok);
+    }
+
+    // The display's kind and port by the start-up's rules; the port is only opened, never set.
+    void checkCustomerDisplay() {
+        const QString item = QStringLiteral("客戶顯示器");
+        SettingsStore& store = *platform().settings;
+        QString type = trimBlanks(
+            store.value(QStringLiteral("QD3"), QStringLiteral("CD"), QStringLiteral("CDtype")));
+        QString port = trimBlanks(
+            store.value(QStringLiteral("QD3"), QStringLiteral("CD"), QStringLiteral("CDport")));
+        if (type == QLatin1String("SCREEN"))
+            port = type;
+        if (type.isEmpty() || port.isEmpty()) {
+            add(item, QStringLiteral("未設定"), Verdict::Ok);
+            return;
+        }
+        const QString found = type + QStringLiteral("，連接埠 ") + port;
+        if (port.startsWith(QLatin1String("COM")) && !CheckPort(port))
+            add(item, found + QStringLiteral(" 無法開啟"), Verdict::Note);
+        else
+            add(item, found, Verdict::Ok);
+    }
+
+    const CheckOptions& options;
+    const QString iniFile;
+    QByteArray content;
+    QString businessDate;
+    QString hostPage;
+    QList<CheckItem> items;
+};
+
+QString verdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Ok:
+        return QStringLiteral("正常");
+    case Verdict::Note:
+        return QStringLiteral("注意");
+    case Verdict::Blocking:
+        return QStringLiteral("錯誤");
+    }
+    return {};
+}
+
+} // namespace
+
+QList<CheckItem> runSelfCheck(const CheckOptions& options) {
+    LogsSilenced silenced;
+    return SelfCheck(options).run();
+}
+
+QString checkLine(const CheckItem& item) {
+    return QStringLiteral("[%1] %2: %3").arg(verdictText(item.verdict), item.item, item.found);
+}
+
+bool printSelfCheck(const QList<CheckItem>& items, QTextStream& out) {
+    qsizetype blocking = 0;
+    qsizetype notes = 0;
+    for (const CheckItem& item : items) {
+        out << checkLine(item) << '\n';
+        blocking += item.verdict == Verdict::Blocking;
+        notes += item.verdict == Verdict::Note;
+    }
+    if (blocking == 0)
+        out << QStringLiteral("檢查完成: 沒有妨礙作業的問題 (%1 項注意)").arg(notes) << '\n';
+    else
+        out << QStringLiteral("檢查完成: %1 項錯誤妨礙作業，%2 項注意").arg(blocking).arg(notes)
+            << '\n';
+    out.flush();
+    return blocking == 0;
+}
