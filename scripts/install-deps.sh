@@ -10,6 +10,7 @@ packages=(
   postgresql
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation
   xvfb xauth x11-apps
+  poppler-utils
 )
 if [ "${1:-}" = "--with-clang" ]; then
   packages+=(clang libclang-rt-14-dev)

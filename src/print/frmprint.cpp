@@ -5,11 +5,18 @@
 #include "base/utils.h"
 #include "dialogs/dialogsport.h"
 #include "platform/platform.h"
+#include "print/dayreportdocument.h"
 #include "print/posprinters.h"
+#include "vouchers/dayreport.h"
 
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 frmPrint& frmPrint::instance() {
@@ -36,9 +43,70 @@ frmPrint::frmPrint() {
     reportFont.setPointSizeF(10);
     vsp->setFont(reportFont);
     vsp->setCurrentPage(1);
+    connect(vsp, &QPrintPreviewWidget::paintRequested, this, &frmPrint::paintPreview);
+
+    cmdPrint = new QPushButton(QStringLiteral("列印(&P)"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    connect(cmdPrint, &QPushButton::clicked, this, &frmPrint::printReport);
+    cmdSavePdf = new QPushButton(QStringLiteral("存成PDF(&S)"), this);
+    cmdSavePdf->setObjectName(QStringLiteral("cmdSavePdf"));
+    connect(cmdSavePdf, &QPushButton::clicked, this, &frmPrint::askPdfPath);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdSavePdf);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(vsp);
+    layout->addLayout(buttons);
+}
+
+frmPrint::~frmPrint() = default;
+
+void frmPrint::showReport(const DayReport& shown) {
+    report = std::make_unique<DayReport>(shown);
+    document = dayReportDocument(*report);
+    vsp->updatePreview();
+    resize(twipsToPixels(10440), twipsToPixels(11000));
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmPrint::paintPreview(QPrinter* printer) {
+    if (document)
+        printDayReport(*document, *printer);
+}
+
+void frmPrint::printReport() {
+    if (!document)
+        return;
+    QPrinter printer; // the default printer
+    printDayReport(*document, printer);
+}
+
+bool frmPrint::saveReportPdf(const QString& path) {
+    if (!report)
+        return false;
+    QString error;
+    if (writeDayReportPdf(*report, path, error))
+        return true;
+    dialogs().showMsg(error, QStringLiteral("訊息視窗"), QStringLiteral("N"), nullptr,
+                      QStringLiteral("確定"), QStringLiteral("取消"), false);
+    return false;
+}
+
+void frmPrint::askPdfPath() {
+    if (!report)
+        return;
+    const QString suggested = QStringLiteral("日報表-") +
+                              QString(report->businessDate).remove(QLatin1Char('/')) +
+                              QStringLiteral(".pdf");
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("存成PDF"), suggested,
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        saveReportPdf(path);
 }
 
 void frmPrint::CheckSysPrinter() {

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "pos/qd3.h"
 #include "print/frmprint.h"
+#include "vouchers/dayreport.h"
 #include "widgets/dispelamsg.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
@@ -172,6 +173,8 @@ void fmROZAV::buildWorkArea() {
                            rectFromTwips(60, 5370, 1350, 600));
     cmdReadOrder = makeButton(workArea, QStringLiteral("cmdReadOrder"), QStringLiteral("讀取點單"),
                               rectFromTwips(1470, 5370, 1350, 600));
+    cmdDayReport = makeButton(workArea, QStringLiteral("cmdDayReport"), QStringLiteral("日報表"),
+                              rectFromTwips(2880, 5370, 1350, 600));
     cmdAddNew = makeButton(workArea, QStringLiteral("cmdAddNew"), QStringLiteral("新增"),
                            rectFromTwips(6150, 5400, 1350, 600));
     cmdUpdate = makeButton(workArea, QStringLiteral("cmdUpdate"), QStringLiteral("單筆修改"),
@@ -180,6 +183,7 @@ void fmROZAV::buildWorkArea() {
                            rectFromTwips(8970, 5400, 1350, 600));
     connect(cmdUpLoad, &QPushButton::clicked, this, &fmROZAV::cmdUpLoad_Click);
     connect(cmdReadOrder, &QPushButton::clicked, this, &fmROZAV::cmdReadOrder_Click);
+    connect(cmdDayReport, &QPushButton::clicked, this, &fmROZAV::cmdDayReport_Click);
     connect(cmdAddNew, &QPushButton::clicked, this, &fmROZAV::cmdAddNew_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &fmROZAV::cmdUpdate_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &fmROZAV::cmdDelete_Click);
@@ -271,9 +275,9 @@ void fmROZAV::connectStaffCouponEditing() {
 // Keys for a cashier without a mouse. The captions stay as they are; the tool tips name the keys.
 void fmROZAV::addShortcuts() {
     const std::pair<QPushButton*, QKeyCombination> keys[] = {
-        {cmdAddNew, Qt::ALT | Qt::Key_A}, {cmdUpdate, Qt::ALT | Qt::Key_U},
-        {cmdDelete, Qt::ALT | Qt::Key_D}, {cmdReadOrder, Qt::ALT | Qt::Key_R},
-        {cmdUpLoad, Qt::ALT | Qt::Key_S},
+        {cmdAddNew, Qt::ALT | Qt::Key_A},    {cmdUpdate, Qt::ALT | Qt::Key_U},
+        {cmdDelete, Qt::ALT | Qt::Key_D},    {cmdReadOrder, Qt::ALT | Qt::Key_R},
+        {cmdDayReport, Qt::ALT | Qt::Key_P}, {cmdUpLoad, Qt::ALT | Qt::Key_S},
     };
     for (const auto& [button, key] : keys) {
         button->setShortcut(QKeySequence(key));
@@ -288,8 +292,8 @@ void fmROZAV::addShortcuts() {
                                  tabPage->count());
     });
     // Tab goes through the page shown, then the buttons from left to right.
-    QWidget* chain[] = {tabPage,      fgBE,      fgVR,      chkAutoRead, cmdUpLoad,
-                        cmdReadOrder, cmdAddNew, cmdUpdate, cmdDelete,   cmdExit};
+    QWidget* chain[] = {tabPage,      fgBE,      fgVR,      chkAutoRead, cmdUpLoad, cmdReadOrder,
+                        cmdDayReport, cmdAddNew, cmdUpdate, cmdDelete,   cmdExit};
     for (size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -438,6 +442,15 @@ void fmROZAV::cmdReadOrder_Click() {
     }
     orders.skipStaffCoupons = chkNoReadBE->isChecked();
     orders.readOrders();
+}
+
+void fmROZAV::cmdDayReport_Click() {
+    try {
+        BusyWindow busy(this);
+        frmPrint::instance().showReport(buildBusinessDayReport());
+    } catch (const Failure& failure) {
+        ErrLogMsg(QStringLiteral("fmROZAV_cmdDayReport_Click"), failure);
+    }
 }
 
 void fmROZAV::cmdUpLoad_Click() {

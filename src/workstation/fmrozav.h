@@ -29,7 +29,8 @@ class StatusPanel;
 //
 // Without a mouse: Tab moves between the cells of the staff-coupon grid, so the buttons of the
 // day's work answer to shortcuts as well (新增 Alt+A, 單筆修改 Alt+U, 刪除 Alt+D, 讀取點單
-// Alt+R, 上傳 Alt+S, 結束 Alt+Z), and Ctrl+Tab / Ctrl+Shift+Tab switch the tabs from anywhere.
+// Alt+R, 日報表 Alt+P, 上傳 Alt+S, 結束 Alt+Z), and Ctrl+Tab / Ctrl+Shift+Tab switch the tabs from
+// anywhere.
 class fmROZAV : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ public:
     // The buttons' routines.
     void cmdReadOrder_Click(); // fmROZAV_cmdReadOrder_Click: the read of the day's orders
     void cmdUpLoad_Click();    // fmROZAV_cmdUpLoad_Click: the upload of the business date
+    void cmdDayReport_Click(); // the day's voucher report in the report window
     void cmdAddNew_Click();    // fmROZAV_cmdAddNew_Click
     void cmdUpdate_Click();    // fmROZAV_cmdUpdate_Click
     void cmdDelete_Click();    // fmROZAV_cmdDelete_Click
@@ -96,6 +98,7 @@ private:
     QCheckBox* chkNoReadBE = nullptr;
     QPushButton* cmdUpLoad = nullptr;
     QPushButton* cmdReadOrder = nullptr;
+    QPushButton* cmdDayReport = nullptr;
     QPushButton* cmdAddNew = nullptr;
     QPushButton* cmdUpdate = nullptr;
     QPushButton* cmdDelete = nullptr;

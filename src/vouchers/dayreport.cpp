@@ -1,0 +1,293 @@
+#include "vouchers/dayreport.h"
+
+#include "base/big5.h"
+#include "base/clock.h"
+#include "base/failure.h"
+#include "base/globals.h"
+#include "base/literals.h"
+#include "base/utils.h"
+#include "db/dbclient.h"
+#include "pos/qd3.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <utility>
+
+namespace {
+
+// Amounts leave the database as whole ten-thousandths, so that every kind (SQLite's REAL, the
+// servers' money and numeric) reaches the program as an exact integer; sums are made of those.
+QString unitsOf(const QString& column) {
+    return QStringLiteral(" CAST(ROUND(") + column + QStringLiteral(" * 10000, 0) AS BIGINT) ");
+}
+QString sumOfUnits(const QString& column) {
+    return QStringLiteral(" CAST(SUM(") + unitsOf(column) + QStringLiteral(") AS BIGINT) ");
+}
+
+QString dayCondition(const QString& businessDate) {
+    return QStringLiteral(" where CheckDate = ") + QuotDate(businessDate);
+}
+
+QString giftVouchersSql(const QString& businessDate) {
+    return QStringLiteral(" select PAY_REF , count(*) as N , ") +
+           sumOfUnits(QStringLiteral("PAY_AMT")) + QStringLiteral(" as T from ORN_TK ") +
+           dayCondition(businessDate) + QStringLiteral(" and PAY_CODE = 'VR' ") +
+           QStringLiteral(" group by PAY_REF order by PAY_REF ");
+}
+
+// Company totals need the company field cut by its Big5 width, which no SQL dialect shares:
+// the day's staff coupons (a few thousand at most) are summed here.
+QString staffCouponsSql(const QString& businessDate) {
+    return QStringLiteral(" select RNo , CheckSeq , PAY_REF , ") +
+           unitsOf(QStringLiteral("PAY_AMT")) + QStringLiteral(" as A from ORN_TK ") +
+           dayCondition(businessDate) + QStringLiteral(" and PAY_CODE = 'BE' ") +
+           QStringLiteral(" order by CheckSeq , RNo ");
+}
+
+QString companyNamesSql() {
+    return QStringLiteral(" select Code , Dscp from xxCODE where CodeType = 'ORNGroup' ");
+}
+
+QString marksSql(const QString& businessDate) {
+    return QStringLiteral(" select count(*) as N , ") +
+           QStringLiteral(
+               " SUM(CASE WHEN ORNFlag IS NULL OR ORNFlag = '' THEN 0 ELSE 1 END) as M ") +
+           QStringLiteral(" from ORN_TK ") + dayCondition(businessDate);
+}
+
+// The open order items, as the read of the day's orders takes them.
+QString orderGiftVouchersSql() {
+    return QStringLiteral(" select ") + sumOfUnits(QStringLiteral("amt")) +
+           QStringLiteral(" as T from ORDERI ") + QStringLiteral(" where opdate is null ") +
+           QStringLiteral(" and itemcode = 'VR' ");
+}
+
+QString orderStaffCouponsSql() {
+    return QStringLiteral(" select refcheckno , remark , ") + sumOfUnits(QStringLiteral("amt")) +
+           QStringLiteral(" as T from ORDERI ") + QStringLiteral(" where opdate is null ") +
+           QStringLiteral(" and itemcode = 'BE' ") +
+           QStringLiteral(" group by refcheckno , remark order by refcheckno , remark ");
+}
+
+// Every staff-coupon record, of any date, that may share its coupon with one of the day's. The
+// coupon field starts at the 11th character when company and staff code are single-byte; with
+// double-byte letters in the company it starts earlier, but at the same place for every record
+// of that company, so records of one company and coupon still meet here. The exact comparison
+// by Big5 fields follows in the program.
+QString repeatCandidatesSql(const QString& businessDate) {
+    return QStringLiteral(" select RNo , CheckDate , CheckSeq , PAY_REF , ") +
+           unitsOf(QStringLiteral("PAY_AMT")) + QStringLiteral(" as A from ORN_TK ") +
+           QStringLiteral(" where PAY_CODE = 'BE' and SUBSTRING(PAY_REF, 11, 6) in ") +
+           QStringLiteral(" ( select SUBSTRING(PAY_REF, 11, 6) from ORN_TK ") +
+           dayCondition(businessDate) + QStringLiteral(" and PAY_CODE = 'BE' ) ") +
+           QStringLiteral(" order by CheckDate , CheckSeq , RNo ");
+}
+
+QString text(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+qint64 wholeNumber(const QVariant& value) {
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (!ok)
+        throw Failure{-1, QStringLiteral("金額不是整數: ") + value.toString()};
+    return number;
+}
+
+Money money(const QVariant& units) {
+    return Money::fromUnits(wholeNumber(units));
+}
+
+QDate dateOf(const QVariant& value) {
+    QDateTime date;
+    return parseDateText(value, date) ? date.date() : QDate();
+}
+
+// A staff coupon as the reconciliation matches it: the bill number as ORN_TK keeps it (its
+// first ten characters) and the coupon number as its field holds it (six bytes).
+using CouponKey = std::pair<QString, QString>;
+
+constexpr int kCheckSeqLength = 10;
+constexpr int kCompanyBytes = 4;
+constexpr int kStaffBytes = 6;
+constexpr int kCouponBytes = 6;
+
+CouponKey orderCouponKey(const QString& bill, const QString& remark) {
+    return {trimBlanks(bill.left(kCheckSeqLength)), trimBlanks(PadRightB(remark, kCouponBytes))};
+}
+
+struct StoredCoupon {
+    qint64 rno = 0;
+    QString bill;
+    StaffCouponRef ref;
+    Money amount;
+};
+
+QList<StoredCoupon> readStoredCoupons(Connection& cnt, const QString& businessDate) {
+    QList<StoredCoupon> coupons;
+    for (ResultSet rows = cnt.query(staffCouponsSql(businessDate)); !rows.eof(); rows.moveNext()) {
+        coupons.append({wholeNumber(rows.value(0)), trimBlanks(text(rows.value(1))),
+                        splitStaffCouponRef(text(rows.value(2))), money(rows.value(3))});
+    }
+    return coupons;
+}
+
+void addGiftVouchers(DayReport& report, Connection& cnt) {
+    for (ResultSet rows = cnt.query(giftVouchersSql(report.businessDate)); !rows.eof();
+         rows.moveNext()) {
+        const GiftVoucherLine line{text(rows.value(0)), int(wholeNumber(rows.value(1))),
+                                   money(rows.value(2))};
+        report.giftVouchers.append(line);
+        report.giftVoucherCount += line.count;
+        report.giftVoucherTotal += line.total;
+    }
+    report.giftVoucherCheck.stored = report.giftVoucherTotal;
+    ResultSet orders = cnt.query(orderGiftVouchersSql());
+    report.giftVoucherCheck.orders = -money(orders.value(0));
+}
+
+QHash<QString, QString> companyNames(Connection& cnt) {
+    QHash<QString, QString> names;
+    for (ResultSet rows = cnt.query(companyNamesSql()); !rows.eof(); rows.moveNext())
+        names.insert(trimBlanks(text(rows.value(0))), trimBlanks(text(rows.value(1))));
+    return names;
+}
+
+void addCompanies(DayReport& report, const QList<StoredCoupon>& coupons, Connection& cnt) {
+    QMap<QString, CompanyLine> byCode;
+    for (const StoredCoupon& coupon : coupons) {
+        CompanyLine& line = byCode[coupon.ref.company];
+        line.code = coupon.ref.company;
+        ++line.count;
+        line.total += coupon.amount;
+        ++report.staffCouponCount;
+        report.staffCouponTotal += coupon.amount;
+    }
+    const QHash<QString, QString> names = companyNames(cnt);
+    for (CompanyLine& line : byCode) {
+        line.name = names.value(line.code);
+        report.staffCoupons.append(line);
+    }
+    report.staffCouponCheck.stored = report.staffCouponTotal;
+}
+
+void reconcileCoupons(DayReport& report, const QList<StoredCoupon>& coupons, Connection& cnt) {
+    QSet<CouponKey> storedKeys;
+    for (const StoredCoupon& coupon : coupons)
+        storedKeys.insert({coupon.bill, coupon.ref.coupon});
+
+    QSet<CouponKey> orderKeys;
+    Money orderTotal;
+    for (ResultSet rows = cnt.query(orderStaffCouponsSql()); !rows.eof(); rows.moveNext()) {
+        const QString bill = text(rows.value(0));
+        const QString remark = text(rows.value(1));
+        const Money amount = -money(rows.value(2));
+        orderTotal += amount;
+        const CouponKey key = orderCouponKey(bill, remark);
+        orderKeys.insert(key);
+        if (!storedKeys.contains(key))
+            report.unstoredCoupons.append({trimBlanks(bill), trimBlanks(remark), amount});
+    }
+    report.staffCouponCheck.orders = orderTotal;
+
+    for (const StoredCoupon& coupon : coupons) {
+        if (!orderKeys.contains({coupon.bill, coupon.ref.coupon}))
+            report.couponsWithoutOrder.append({coupon.bill, coupon.ref.coupon, coupon.amount});
+    }
+}
+
+void addRepeatedCoupons(DayReport& report, const QList<StoredCoupon>& coupons, Connection& cnt) {
+    // A coupon is the company and the coupon number; the staff code may differ between records.
+    using Coupon = std::pair<QString, QString>;
+    QSet<Coupon> ofTheDay;
+    for (const StoredCoupon& coupon : coupons)
+        ofTheDay.insert({coupon.ref.company, coupon.ref.coupon});
+    if (ofTheDay.isEmpty())
+        return;
+
+    QMap<Coupon, QList<CouponRecord>> records; // ordered by company, then coupon number
+    for (ResultSet rows = cnt.query(repeatCandidatesSql(report.businessDate)); !rows.eof();
+         rows.moveNext()) {
+        const StaffCouponRef ref = splitStaffCouponRef(text(rows.value(3)));
+        const Coupon coupon{ref.company, ref.coupon};
+        if (!ofTheDay.contains(coupon))
+            continue;
+        records[coupon].append({dateOf(rows.value(1)), trimBlanks(text(rows.value(2))), ref.staff,
+                                money(rows.value(4)), wholeNumber(rows.value(0))});
+    }
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        if (it->size() > 1)
+            report.repeatedCoupons.append({it.key().first, it.key().second, *it});
+    }
+}
+
+void addMarks(DayReport& report, Connection& cnt) {
+    ResultSet counts = cnt.query(marksSql(report.businessDate));
+    const qint64 records = wholeNumber(counts.value(0));
+    report.markedRecords = int(wholeNumber(counts.value(1)));
+    report.openRecords = int(records) - report.markedRecords;
+}
+
+} // namespace
+
+QString Money::toText() const {
+    const bool negative = value < 0;
+    // Through the unsigned type, so that even the most negative amount has a magnitude.
+    const quint64 magnitude = negative ? 0 - quint64(value) : quint64(value);
+    QString digits = QString::number(magnitude / kUnitsPerWhole);
+    if (const quint64 fraction = magnitude % kUnitsPerWhole; fraction != 0) {
+        QString decimals = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (decimals.endsWith(QLatin1Char('0')))
+            decimals.chop(1);
+        digits += QLatin1Char('.') + decimals;
+    }
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+StaffCouponRef splitStaffCouponRef(const QString& payRef) {
+    const QByteArray bytes = Big5::fromUnicode(payRef);
+    auto field = [&bytes](int from, int width) {
+        return trimBlanks(Big5::toUnicode(bytes.mid(from, width)));
+    };
+    return {field(0, kCompanyBytes), field(kCompanyBytes, kStaffBytes),
+            field(kCompanyBytes + kStaffBytes, kCouponBytes)};
+}
+
+DayReport buildDayReport(Connection& cnt, const QString& businessDate, const ReportOutlet& outlet,
+                         const QDateTime& madeAt) {
+    DayReport report;
+    report.businessDate = businessDate;
+    report.madeAt = madeAt;
+    report.outlet = outlet;
+
+    addGiftVouchers(report, cnt);
+    const QList<StoredCoupon> coupons = readStoredCoupons(cnt, businessDate);
+    addCompanies(report, coupons, cnt);
+    reconcileCoupons(report, coupons, cnt);
+    addRepeatedCoupons(report, coupons, cnt);
+    addMarks(report, cnt);
+    return report;
+}
+
+DayReport buildBusinessDayReport() {
+    const QString businessDate = posSettings().BusinessDate;
+    QDateTime day;
+    if (businessDate.isEmpty())
+        throw Failure{-1, QStringLiteral("沒有設定營業日")};
+    if (!parseDateText(businessDate, day))
+        throw Failure{-1, QStringLiteral("營業日格式錯誤")};
+    const ReportOutlet outlet{globals().CustName, globals().LoginWS, posSettings().LogoPath};
+    return buildDayReport(gCNT(), businessDate, outlet, Clock::now());
+}
+
+QStringList dayReportStatements(const QString& businessDate) {
+    return {giftVouchersSql(businessDate), orderGiftVouchersSql(),
+            staffCouponsSql(businessDate), companyNamesSql(),
+            orderStaffCouponsSql(),        repeatCandidatesSql(businessDate),
+            marksSql(businessDate)};
+}

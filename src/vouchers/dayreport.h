@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <compare>
+
+class Connection;
+
+// The end-of-day voucher report: what the cashier checks at closing before the upload. It sums
+// the voucher records of one business date in ORN_TK, sets them against the vouchers on the open
+// bills of the POS order items (ORDERI), and lists every staff coupon of the day that is stored on
+// more than one record, whatever that record's date. Nothing here draws: dayreportdocument.h
+// lays the figures out on paper.
+
+// An amount of money, exact: the database keeps four decimals (money, numeric(19,4)), so the
+// amount is held as a whole number of ten-thousandths. Sums never pass through floating point.
+class Money {
+public:
+    static constexpr qint64 kUnitsPerWhole = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromUnits(qint64 units) { return Money(units); }
+    constexpr qint64 units() const { return value; }
+
+    // Plain decimal as the grids show amounts: no grouping, no trailing zeros (1500, 12.5, -0.25).
+    QString toText() const;
+
+    constexpr Money operator+(Money other) const { return Money(value + other.value); }
+    constexpr Money operator-(Money other) const { return Money(value - other.value); }
+    constexpr Money operator-() const { return Money(-value); }
+    Money& operator+=(Money other) {
+        value += other.value;
+        return *this;
+    }
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    constexpr explicit Money(qint64 units)
+        : value(units) {}
+    qint64 value = 0;
+};
+
+// The outlet and workstation the report is made for.
+struct ReportOutlet {
+    QString name;        // CustName of the settings file
+    QString workstation; // LoginWS
+    QString logoPath;    // LogoPath; empty or missing file: no logo
+};
+
+// Gift vouchers of one voucher reference (PAY_REF).
+struct GiftVoucherLine {
+    QString reference;
+    int count = 0;
+    Money total;
+};
+
+// Staff coupons of one company (the ORNGroup code at the head of PAY_REF).
+struct CompanyLine {
+    QString code;
+    QString name; // Dscp of the code in xxCODE; empty when the code has none
+    int count = 0;
+    Money total;
+};
+
+// One kind's vouchers on the open bills of the orders against those stored for the day.
+struct Reconciliation {
+    Money orders; // sum of the open order items, sign reversed as the read stores it
+    Money stored; // sum of the day's records
+    Money difference() const { return orders - stored; }
+};
+
+// A staff coupon on one bill, from the orders or from the store.
+struct CouponBill {
+    QString bill;
+    QString coupon;
+    Money amount;
+};
+
+// One stored record of a repeated staff coupon.
+struct CouponRecord {
+    QDate date;
+    QString bill;
+    QString staff;
+    Money amount;
+    qint64 rno = 0;
+};
+
+// A staff coupon (company and coupon number) of the day stored on more than one record.
+struct RepeatedCoupon {
+    QString company;
+    QString coupon;
+    QList<CouponRecord> records; // by date, then bill number
+};
+
+struct DayReport {
+    QString businessDate; // "YYYY/MM/DD"
+    QDateTime madeAt;
+    ReportOutlet outlet;
+
+    QList<GiftVoucherLine> giftVouchers; // by reference
+    int giftVoucherCount = 0;
+    Money giftVoucherTotal;
+
+    QList<CompanyLine> staffCoupons; // by company code
+    int staffCouponCount = 0;
+    Money staffCouponTotal;
+
+    Reconciliation giftVoucherCheck;
+    Reconciliation staffCouponCheck;
+    QList<CouponBill> unstoredCoupons;     // on open bills, stored on no record of the day
+    QList<CouponBill> couponsWithoutOrder; // stored for the day, on no open bill
+    QList<RepeatedCoupon> repeatedCoupons; // by company, then coupon number
+
+    int markedRecords = 0; // records of the day carrying an upload mark
+    int openRecords = 0;
+
+    bool hasVouchers() const { return giftVoucherCount + staffCouponCount > 0; }
+};
+
+// Builds the report of `businessDate` ("YYYY/MM/DD") from the database on `cnt`. Throws Failure
+// when a statement fails.
+DayReport buildDayReport(Connection& cnt, const QString& businessDate, const ReportOutlet& outlet,
+                         const QDateTime& madeAt);
+
+// The report of this run's business date on the shared connection, for the outlet and
+// workstation of the settings, made now. Throws Failure when the business date is missing or no
+// date, or a statement fails.
+DayReport buildBusinessDayReport();
+
+// The company, staff code and coupon number of a staff coupon's PAY_REF: fields of 4, 6 and 6
+// bytes of Big5, as they were laid in, each without its blanks.
+struct StaffCouponRef {
+    QString company;
+    QString staff;
+    QString coupon;
+};
+StaffCouponRef splitStaffCouponRef(const QString& payRef);
+
+// The statements the report sends, in order, for the benchmark to send them bare.
+QStringList dayReportStatements(const QString& businessDate);
