@@ -1,0 +1,44 @@
+#pragma once
+
+#include "vouchers/money.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// One voucher of the business date, as the workstation holds it: a gift voucher (pay code VR)
+// with its voucher reference, or a staff coupon (BE) with its company short code, staff code and
+// coupon number. It is stored as one row of ORN_TK; `rno` is that row's record number, none
+// while the voucher is not stored.
+enum class PayCode { GiftVoucher, StaffCoupon };
+
+QString payCodeText(PayCode code); // "VR" or "BE"
+
+struct Voucher {
+    PayCode payCode = PayCode::GiftVoucher;
+    std::optional<qint64> rno;
+    QString bill;      // CheckSeq: the first ten characters of the bill number
+    QString reference; // gift voucher: PAY_REF
+    QString company;   // staff coupon: the three fields PAY_REF is laid out from
+    QString staff;
+    QString coupon;
+    Money amount;
+    QString mark;   // ORNFlag: the host's upload mark; a marked voucher is not changed
+    QString status; // what the last action on the voucher left to say ("寫入上傳檔失敗", ...)
+
+    bool isStored() const { return rno.has_value(); }
+    bool isMarked() const { return !mark.isEmpty(); }
+    // The voucher's identity within its page: the bill, "_" and the voucher reference, which
+    // for a staff coupon is its coupon number.
+    QString key() const;
+    // PAY_REF as stored: a gift voucher's reference, or a staff coupon's company (4 bytes of
+    // Big5), staff code (6) and coupon number (6), each padded to its width.
+    QString payRef() const;
+};
+
+// The key of a voucher with the bill and reference given; the one place the format is made.
+QString voucherKey(const QString& bill, const QString& reference);
+
+// A staff coupon's three fields out of its stored PAY_REF.
+void splitStaffCouponRef(const QString& payRef, QString& company, QString& staff, QString& coupon);

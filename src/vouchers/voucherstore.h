@@ -1,0 +1,99 @@
+#pragma once
+
+#include "vouchers/voucher.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// The voucher table ORN_TK, one row per gift voucher (pay code VR) or staff coupon (BE), and every
+// statement the program sends on it. Text values go through SQLQuote, dates through QuotDate,
+// amounts as their exact decimal text.
+//
+// A stored voucher the host has marked for upload (ORNFlag not empty) is never changed nor
+// deleted: the conditions of the update and the delete say so themselves, so a mark set after the
+// workstation listed the day is kept. Both check that exactly one row changed, so a change of a
+// row that is gone (deleted, or replaced by another workstation's read) is told, not passed over.
+class VoucherStore {
+public:
+    // Where a voucher is stored: its business date ("YYYY/MM/DD") and the outlet's code.
+    struct Day {
+        QString businessDate;
+        QString outlet;
+    };
+    // How a change of a stored row ended.
+    enum class Change { Done, RowGone, Failed };
+
+    explicit VoucherStore(Connection& connection);
+
+    // True when ORN_TK can be queried. Logs nothing.
+    bool tableExists();
+    // Creates ORN_TK and its indexes in the form of the database kind; true when the table was
+    // created (a failing index is passed over). Logs nothing.
+    bool createTable();
+    // Creates the indexes the day's listing and the search for a coupon's other records need,
+    // where they are missing (a table made by an older program has only the first three).
+    void addMissingIndexes();
+
+    // The stored vouchers of the business date, by bill number, then pay code. Throws Failure.
+    QList<Voucher> listDay(const QString& businessDate);
+
+    // Stores a voucher not stored yet and gives it the record number the database chose. On
+    // failure: error-log entry "ADD_ORN_TK" with its warning, false, the voucher unchanged.
+    bool insert(Voucher& voucher, const Day& day);
+    // Rewrites a stored, unmarked voucher. On a database failure: entry "UPD_ORN_TK" with its
+    // warning and Failed; RowGone (nothing logged) when no unmarked row has its number.
+    Change update(const Voucher& voucher, const Day& day);
+    // Deletes a stored, unmarked voucher. RowGone when no unmarked row has its number. Throws
+    // Failure when the database fails.
+    Change remove(const Voucher& voucher);
+
+    // The read's own statements; each throws Failure.
+    int clearGiftVouchers(const QString& businessDate);
+    void updateAmount(qint64 rno, Money amount);
+
+    // The statement texts, for the database kind given as globals().DBType holds it.
+    static QString checkTableSql();
+    static QStringList createTableStatements(const QString& dbType); // table, then its indexes
+    static QString insertSql(const Voucher& voucher, const Day& day, const QString& dbType);
+    static QString updateSql(const Voucher& voucher, const Day& day);
+    static QString dayListingSql(const QString& businessDate);
+    static QString giftVoucherClearingSql(const QString& businessDate);
+    static QString amountUpdateSql(Money amount, qint64 rno);
+    static QString deleteSql(qint64 rno);
+
+private:
+    friend class DayWrite;
+    qint64 insertAndFetchKey(const Voucher& voucher, const Day& day);
+
+    Connection& cnt;
+    bool insideDayWrite = false; // each insert then keeps its own savepoint (PostgreSQL)
+};
+
+// The read of the day's orders writes as one: the clearing of the day's gift vouchers and every
+// insert and amount update after it become visible together, to the host and to every other
+// workstation, when the read ends. A read killed midway leaves ORN_TK as it was before.
+//
+// Reads are also taken one at a time: a second workstation's read waits here for the first to
+// end and then reads the orders afresh, so two reads at once leave exactly one read's rows. A
+// wait longer than a minute ends in Failure.
+//
+// What a read stored before it stopped on a failure is kept: the writes are committed, never
+// rolled back, however the read ends.
+class DayWrite {
+public:
+    static constexpr int kLockWaitSeconds = 60;
+
+    explicit DayWrite(VoucherStore& store); // throws Failure when the lock is not had in time
+    ~DayWrite();                           // commits; a failing commit is passed over
+    DayWrite(const DayWrite&) = delete;
+    DayWrite& operator=(const DayWrite&) = delete;
+
+    void commit(); // throws Failure
+
+private:
+    VoucherStore& store;
+    bool open = false;
+};
