@@ -226,6 +226,38 @@ void BenchDatabase::seedDayRecords(const QString& businessDate, int records) {
     analyze();
 }
 
+void BenchDatabase::seedHistory(const QString& businessDate, int days, int perDay) {
+    const QString now = dbKind == Kind::SQLite ? QStringLiteral("datetime('now','localtime')")
+                                               : QStringLiteral("now()");
+    const int coupons = qMax(1, days * perDay / 10 * 2 / 3); // distinct coupon numbers
+    QString day = businessDate;
+    for (int d = 0; d < days; ++d, day = dayBefore(day)) {
+        QStringList rows;
+        for (int n = 1; n <= perDay; ++n) {
+            const int record = d * perDay + n;
+            const bool staffCoupon = n % 10 == 0;
+            const VoucherKind& voucher = voucherKinds().at(n % voucherKinds().size());
+            const QString reference = staffCoupon
+                                          ? QStringLiteral("ORN1%1%2")
+                                                .arg(record % 1000000, 6, 10, QLatin1Char('0'))
+                                                .arg(record / 10 % coupons, 6, 10, QLatin1Char('0'))
+                                          : voucher.reference;
+            const bool marked = d > 0 && n % 10 == 3;
+            rows << QStringLiteral("(%1, '%2', '%3', '%4', %5, '%6', '001', '', %7)")
+                        .arg(QuotDate(day), billNumber(n),
+                             staffCoupon ? QStringLiteral("BE") : QStringLiteral("VR"), reference)
+                        .arg(staffCoupon ? QStringLiteral("100")
+                                         : QStringLiteral("%1.5").arg(voucher.price))
+                        .arg(marked ? QStringLiteral("Y") : QString())
+                        .arg(now);
+        }
+        insertRows(QStringLiteral("INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, "
+                                  "PAY_AMT, ORNFlag, OUTLET, Remark, FileDate) VALUES "),
+                   rows);
+    }
+    analyze();
+}
+
 void BenchDatabase::clearVouchers() {
     exec(dbKind == Kind::SQLite ? QStringLiteral("DELETE FROM ORN_TK")
                                 : QStringLiteral("TRUNCATE ORN_TK"));

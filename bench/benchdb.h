@@ -36,6 +36,10 @@ public:
     // `records` voucher records of the business date (every tenth a staff coupon) and as many
     // of the day before, stored straight into ORN_TK, which must exist.
     void seedDayRecords(const QString& businessDate, int records);
+    // A history of `days` days up to the business date, `perDay` records each (every tenth a
+    // staff coupon; about one coupon in three is presented on two days), stored straight into
+    // ORN_TK, which must exist; a tenth of the records of the days before are marked uploaded.
+    void seedHistory(const QString& businessDate, int days, int perDay);
     void clearVouchers(); // empties ORN_TK
     void analyze();       // fresh planner statistics (PostgreSQL)
     long long count(const QString& sql);

@@ -126,6 +126,10 @@ double OrderBench::controlFlagQueries(int groups) {
 Timing OrderBench::listing(int records, int runs) {
     db.clearVouchers();
     db.seedDayRecords(kBenchBusinessDate, records);
+    return listingOfStoredDay(records, runs);
+}
+
+Timing OrderBench::listingOfStoredDay(int records, int runs) {
     Timing timing;
     for (int run = 0; run < runs; ++run) {
         if (run % 2 == 0) {

@@ -26,6 +26,8 @@ public:
 
     Timing read(int groups, int runs);
     Timing listing(int records, int runs);
+    // The listing of a business date already stored with `records` records, among others.
+    Timing listingOfStoredDay(int records, int runs);
     // What asking each group's control flag anew would cost: as many menu-item questions as
     // groups, sent through the driver.
     double controlFlagQueries(int groups);

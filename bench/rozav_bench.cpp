@@ -3,6 +3,9 @@
 //   rozav_bench orders --sqlite FOLDER | --postgres HOST:PORT:USER [--sizes 1000,10000,100000]
 //                      [--runs 5,3,1] [--cases read,listing]
 //       the read and the listing for each size, on a fresh database per size
+//   rozav_bench report --sqlite FOLDER | --postgres HOST:PORT:USER [--records 1000000]
+//                      [--day 10000] [--runs 3]
+//       the end-of-day report and the listing of one day among a history of --records records
 //   rozav_bench startup --program PROBE [--argument A] --minimal MINIMAL [--runs 10]
 //                       [--label NAME]
 //       the program's start to its window shown, against a minimal Qt widgets program
@@ -15,6 +18,7 @@
 // lines carry figures that explain them.
 #include "benchdb.h"
 #include "orderbench.h"
+#include "reportbench.h"
 #include "startbench.h"
 
 #include "base/fonts.h"
@@ -147,6 +151,37 @@ int runOrders(const QCommandLineParser& args) {
     return 0;
 }
 
+int runReport(const QCommandLineParser& args) {
+    const int records = args.value(QStringLiteral("records")).toInt();
+    const int perDay = args.value(QStringLiteral("day")).toInt();
+    const int runs = qMax(1, args.value(QStringLiteral("runs")).toInt());
+    if (records <= 0 || perDay <= 0)
+        benchFail(QStringLiteral("report needs --records and --day"));
+    const bool onSqlite = args.isSet(QStringLiteral("sqlite"));
+    BenchDatabase db =
+        onSqlite ? BenchDatabase::sqlite(
+                       QDir(args.value(QStringLiteral("sqlite")))
+                           .absoluteFilePath(QStringLiteral("report-%1.db").arg(records)))
+                 : BenchDatabase::postgres(args.value(QStringLiteral("postgres")),
+                                           QStringLiteral("rozav_report_%1").arg(records));
+    db.createPosTables();
+    db.seedOpenBills(perDay);
+    openProgramConnection(db.connectionString());
+    if (!fmROZAV_CreateTable())
+        benchFail(QStringLiteral("the program could not create ORN_TK"));
+    db.seedHistory(kBenchBusinessDate, records / perDay, perDay);
+
+    const QString database = db.kindName();
+    ReportBench reports(db);
+    printTiming(QStringLiteral("report"), database, records, reports.report(runs));
+    fmROZAV window; // never shown
+    OrderBench orders(db, window);
+    printTiming(QStringLiteral("listing-history"), database, records,
+                orders.listingOfStoredDay(perDay, runs));
+    gCNT().close();
+    return 0;
+}
+
 int runStartup(const QCommandLineParser& args) {
     const QString program = args.value(QStringLiteral("program"));
     const QStringList arguments = args.values(QStringLiteral("argument"));
@@ -219,7 +254,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("mode"),
-                                 QStringLiteral("orders, startup, fill-day or memory"));
+                                 QStringLiteral("orders, report, startup, fill-day or memory"));
     parser.addOptions({
         {QStringLiteral("sqlite"), QStringLiteral("SQLite folder (orders) or file (fill-day)."),
          QStringLiteral("path")},
@@ -239,8 +274,12 @@ int main(int argc, char* argv[]) {
          QStringLiteral("file")},
         {QStringLiteral("label"), QStringLiteral("Name of the start-up case."),
          QStringLiteral("name"), QStringLiteral("startup")},
-        {QStringLiteral("records"), QStringLiteral("Records of the business date."),
+        {QStringLiteral("records"),
+         QStringLiteral("Records of the business date (fill-day, memory), or of the history "
+                        "(report)."),
          QStringLiteral("count")},
+        {QStringLiteral("day"), QStringLiteral("Records of each day of the history (report)."),
+         QStringLiteral("count"), QStringLiteral("10000")},
     });
     parser.process(app);
 
@@ -255,6 +294,8 @@ int main(int argc, char* argv[]) {
     const QString mode = parser.positionalArguments().value(0);
     if (mode == QLatin1String("orders"))
         return runOrders(parser);
+    if (mode == QLatin1String("report"))
+        return runReport(parser);
     if (mode == QLatin1String("startup"))
         return runStartup(parser);
     if (mode == QLatin1String("fill-day"))
