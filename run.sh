@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh build
+# Only what it runs: a first start does not wait for the test suite to compile.
+scripts/build.sh build ROZAV rozav_seed
 program_dir=build
 if [ ! -f "$program_dir/ROZAV.INI" ]; then
   build/rozav_seed --sqlite "$program_dir/demo.db" --ini "$program_dir/ROZAV.INI"
