@@ -25,7 +25,8 @@ Connection& database() {
     if (!connection) {
         connection = new Connection;
         connection->open(QStringLiteral("Provider=SQLite;Data Source=") +
-                         folder.filePath(QStringLiteral("quote.db")));
+                             folder.filePath(QStringLiteral("quote.db")),
+                         10, Connection::FileCreation::CreateSqliteFile);
         connection->execute(QStringLiteral("CREATE TABLE quoted (n INTEGER, v TEXT)"));
     }
     return *connection;

@@ -229,7 +229,7 @@ int main(int argc, char* argv[]) {
 
     try {
         Connection db;
-        db.open(connection);
+        db.open(connection, 10, Connection::FileCreation::CreateSqliteFile);
         seedDay(db, Clock::today());
         if (parser.isSet(iniOption))
             writeSettings(parser.value(iniOption), gcnt);

@@ -4,11 +4,15 @@
 #include "db/connectionstring.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+
+#include <optional>
 
 namespace {
 
@@ -32,6 +36,26 @@ void useWriteAheadLog(const QSqlDatabase& db) {
     if (pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && pragma.next() &&
         pragma.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+// Every literal this program sends is built by doubling apostrophes (base/literals.h). A
+// PostgreSQL server with standard_conforming_strings off reads a backslash inside '...' as an
+// escape, so a menu item name ending in a backslash would end the literal early and the rest of
+// the name would become SQL. The session is set to the standard reading; a server that will not
+// take it is refused rather than used with literals it reads differently.
+bool readsStandardStrings(const QSqlDatabase& db) {
+    QSqlQuery setting(db);
+    setting.exec(QStringLiteral("SET standard_conforming_strings = on"));
+    return setting.exec(QStringLiteral("SHOW standard_conforming_strings")) && setting.next() &&
+           setting.value(0).toString() == QLatin1String("on");
+}
+
+// SQLite creates any file it is asked to open. A Data Source naming a file that is not there
+// (a typing error, a share not mounted) would give an empty database that fails at every
+// table, or worse, takes new rows apart from the real ones; it is a failed open instead.
+void requireExistingFile(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw Failure{-2147467259, QStringLiteral("找不到資料庫檔案: ") + path};
 }
 
 } // namespace
@@ -97,11 +121,15 @@ Connection::~Connection() {
     close();
 }
 
-void Connection::open(const QString& connectionString, int connectTimeoutSeconds) {
+void Connection::open(const QString& connectionString, int connectTimeoutSeconds,
+                      FileCreation creation) {
     close();
     adoString = connectionString;
     const DriverSettings settings = mapConnectionString(connectionString, connectTimeoutSeconds);
     providerName = settings.provider;
+    const bool sqlite = settings.driver == QLatin1String("QSQLITE");
+    if (sqlite && creation == FileCreation::ExistingOnly)
+        requireExistingFile(settings.databaseName);
     QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connectionName);
     db.setDatabaseName(settings.databaseName);
     db.setHostName(settings.hostName);
@@ -110,13 +138,20 @@ void Connection::open(const QString& connectionString, int connectTimeoutSeconds
     db.setUserName(settings.userName);
     db.setPassword(settings.password);
     db.setConnectOptions(settings.options);
-    if (!db.open()) {
-        const Failure failure = databaseFailure(db.lastError());
+    std::optional<Failure> refusal;
+    if (!db.open())
+        refusal = databaseFailure(db.lastError());
+    else if (db.driver()->dbmsType() == QSqlDriver::PostgreSQL && !readsStandardStrings(db))
+        refusal = Failure{-2147217887, QStringLiteral("資料庫伺服器不接受 "
+                                                      "standard_conforming_strings = on, "
+                                                      "文字中的反斜線會被誤讀, 拒絕連線")};
+    if (refusal) {
+        db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw failure;
+        throw *refusal;
     }
-    if (settings.driver == QLatin1String("QSQLITE"))
+    if (sqlite)
         useWriteAheadLog(db);
 }
 

@@ -53,10 +53,16 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Whether a SQLite Data Source that does not exist may be created. Only the demo seeder
+    // makes new databases; everywhere else a missing file is a failed open.
+    enum class FileCreation { ExistingOnly, CreateSqliteFile };
+
     // Opens by an ADO-style connection string (Provider=...;Data Source=...;...), replacing
-    // whatever was open. Throws Failure when the provider is unknown, its driver is missing or
-    // the database refuses.
-    void open(const QString& connectionString, int connectTimeoutSeconds = 10);
+    // whatever was open. Throws Failure when the provider is unknown, its driver is missing,
+    // the SQLite file is missing (unless it may be created), the database refuses, or a
+    // PostgreSQL server will not read text literals the standard way (a backslash as itself).
+    void open(const QString& connectionString, int connectTimeoutSeconds = 10,
+              FileCreation creation = FileCreation::ExistingOnly);
     void close();
     bool isOpen() const;
 

@@ -2,12 +2,15 @@
 #include "base/failure.h"
 #include "base/globals.h"
 #include "db/connection.h"
+#include "db/connectionstring.h"
 #include "db/dbclient.h"
 #include "fakeplatform.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -211,6 +214,47 @@ private slots:
         QCOMPARE(globals().DBType, QString()); // no kind without a connection
     }
 
+    // A Data Source naming no database file is a failed open whose entry names the file, and
+    // nothing is created in its place.
+    void missingSqliteFileIsAFailedOpen_data() {
+        QTest::addColumn<QString>("dataSource");
+        QTest::newRow("beside the program") << "POS.DB";
+        QTest::newRow("in a folder not there") << "..\\DAT\\POS.DB";
+        QTest::newRow("absolute") << folder.filePath(QStringLiteral("gone/POS.DB"));
+        QTest::newRow("a folder") << folder.path();
+    }
+    void missingSqliteFileIsAFailedOpen() {
+        QFETCH(QString, dataSource);
+        const QString gcnt = QStringLiteral("Provider=SQLite;Data Source=") + dataSource;
+        const QString path = mapConnectionString(gcnt, 10).databaseName;
+        const QStringList before = entriesBesideTheSettings();
+        writeSettings({QStringLiteral("GCNT=") + gcnt});
+        RecordingDialogs dialogs;
+
+        QVERIFY(!basADODB_InitINIgCNT());
+
+        QVERIFY(!gCNT().isOpen());
+        QVERIFY2(errorLog().contains(QStringLiteral("處理程序: (ConnectADO)")),
+                 qPrintable(errorLog()));
+        QVERIFY2(errorLog().contains(QStringLiteral("找不到資料庫檔案: ") + path),
+                 qPrintable(errorLog()));
+        QCOMPARE(dialogs.callsStartingWith(QStringLiteral("messageBox")).size(), 1);
+        QCOMPARE(entriesBesideTheSettings(), before);
+        QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    // The demo seeder alone asks for a new file, and gets an empty database it can fill.
+    void sqliteFileCreatedOnlyWhenAsked() {
+        const QString path = folder.filePath(QStringLiteral("new.db"));
+        Connection db;
+        db.open(QStringLiteral("Provider=SQLite;Data Source=") + path, 10,
+                Connection::FileCreation::CreateSqliteFile);
+        QCOMPARE(db.execute(QStringLiteral("CREATE TABLE t (n INTEGER)")), 0);
+        db.close();
+        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY(QFile::remove(path));
+    }
+
     void failedOpenReleasesThePreviousConnection() {
         TestDatabase db = TestDatabase::sqlite();
         QVERIFY(ConnectADO(db.connectionString(), gCNT()));
@@ -292,6 +336,13 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(Big5::fromUnicode(QStringLiteral("[PARAM]\r\n") +
                                      keys.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+    // What the program folder holds besides the settings file and the error log.
+    QStringList entriesBesideTheSettings() const {
+        QStringList entries = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        entries.removeOne(QStringLiteral("ROZAV.INI"));
+        entries.removeOne(QStringLiteral("ROZAV.ERR"));
+        return entries;
     }
     QString errorLog() const {
         QFile file(globals().ErrFile);
