@@ -2,6 +2,7 @@
 
 #include "base/errorlog.h"
 #include "base/globals.h"
+#include "base/logofile.h"
 #include "base/utils.h"
 #include "dialogs/dialogsport.h"
 #include "platform/platform.h"
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -33,10 +35,11 @@ frmPrint::frmPrint() {
     imgLogo->setGeometry(rectFromTwips(0, 0, 480, 480));
     imgLogo->setScaledContents(true);
     imgLogo->hide();
-    // A logo that is missing or cannot be read leaves the picture empty, without a word.
-    const QString logoPath = globals().LogoPath;
-    if (!logoPath.isEmpty() && FileExists(logoPath))
-        imgLogo->setPixmap(QPixmap(logoPath));
+    // A logo that is missing or cannot be read leaves the picture empty. The window loads at
+    // start, so a logo path naming a pipe or a device must not keep it waiting (readLogoFile).
+    QPixmap logo;
+    if (logo.loadFromData(readLogoFile(globals().LogoPath)))
+        imgLogo->setPixmap(logo);
 
     vsp = new QPrintPreviewWidget(this);
     QFont reportFont(QStringLiteral("標楷體"));

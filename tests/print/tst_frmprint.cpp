@@ -1,10 +1,11 @@
 // The printer check at start: a POS printer set as the default printer is reported in the
-// message window, any other name passes.
+// message window, any other name passes. The load takes the logo only from a regular file.
 #include "base/globals.h"
 #include "fakeplatform.h"
 #include "print/frmprint.h"
 #include "print/posprinters.h"
 #include "recordingdialogs.h"
+#include "stuckpipe.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -61,6 +62,25 @@ private slots:
         auto* logo = window.findChild<QLabel*>("imgLogo");
         QVERIFY(!logo->isVisibleTo(&window));
         QCOMPARE(logo->pixmap().size(), QSize(8, 8));
+    }
+
+    // The window loads while the program starts: a logo path naming a pipe that nobody writes
+    // to, or a device, leaves the picture empty and keeps nothing waiting.
+    void loadSkipsALogoThatIsNoFile_data() {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("pipe") << true;
+        QTest::newRow("device") << false;
+    }
+    void loadSkipsALogoThatIsNoFile() {
+        QFETCH(bool, pipe);
+        const QString pipePath = folder.filePath("pipe.bmp");
+        StuckPipe stuck(pipePath);
+        QVERIFY(stuck.created());
+        globals().LogoPath = pipe ? pipePath : QStringLiteral("/dev/zero");
+        delete &frmPrint::instance(); // the next use loads the window anew
+        auto* logo = frmPrint::instance().findChild<QLabel*>("imgLogo");
+        QVERIFY(logo->pixmap().isNull());
+        QVERIFY(!stuck.rescued());
     }
 };
 
