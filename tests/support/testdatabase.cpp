@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 #include <QUuid>
 
 namespace {
@@ -184,4 +185,15 @@ int runSeeder(const QStringList& arguments) {
     if (!seeder.waitForFinished(60000))
         return -1;
     return seeder.exitStatus() == QProcess::NormalExit ? seeder.exitCode() : -1;
+}
+
+void addDatabaseKindRows() {
+    QTest::addColumn<TestDatabase::Kind>("kind");
+    const QString only = qEnvironmentVariable("ROZAV_TEST_KINDS");
+    const auto add = [&only](const char* name, TestDatabase::Kind kind) {
+        if (only.isEmpty() || only == QLatin1String(name))
+            QTest::newRow(name) << kind;
+    };
+    add("SQLite", TestDatabase::Kind::SQLite);
+    add("PostgreSQL", TestDatabase::Kind::PostgreSQL);
 }

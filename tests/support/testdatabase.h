@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -85,6 +86,21 @@ private:
         }                                                                                          \
     } while (false)
 
+// The global data of a test whose cases run on every real database kind, for its
+// initTestCase_data(): a row "SQLite" and a row "PostgreSQL", with the column "kind". Its init()
+// then reads the row's kind and requires the server on the PostgreSQL row:
+//
+//   QFETCH_GLOBAL(TestDatabase::Kind, kind);
+//   if (kind == TestDatabase::Kind::PostgreSQL)
+//       REQUIRE_POSTGRES();
+//
+// ctest runs such a program twice (tests/CMakeLists.txt), as tst_x with ROZAV_TEST_KINDS=SQLite
+// and as tst_pg_x with ROZAV_TEST_KINDS=PostgreSQL, so that without a server the PostgreSQL
+// half shows as skipped of its own. Run by hand without the variable, it covers both.
+void addDatabaseKindRows();
+
 // Runs the demo seeder (tools/rozav_seed, built beside the tests) with `arguments`: its exit
 // code, -1 when it did not end normally within a minute.
 int runSeeder(const QStringList& arguments);
+
+Q_DECLARE_METATYPE(TestDatabase::Kind)

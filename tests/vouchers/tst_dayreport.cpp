@@ -145,7 +145,6 @@ Fixture noVouchers() {
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
-Q_DECLARE_METATYPE(TestDatabase::Kind)
 
 class DayReportTest : public QObject {
     Q_OBJECT
@@ -193,11 +192,7 @@ class DayReportTest : public QObject {
     }
 
 private slots:
-    void initTestCase_data() {
-        QTest::addColumn<TestDatabase::Kind>("kind");
-        QTest::newRow("SQLite") << TestDatabase::Kind::SQLite;
-        QTest::newRow("PostgreSQL") << TestDatabase::Kind::PostgreSQL;
-    }
+    void initTestCase_data() { addDatabaseKindRows(); }
 
     void init() {
         QFETCH_GLOBAL(TestDatabase::Kind, kind);

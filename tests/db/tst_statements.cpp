@@ -13,21 +13,20 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
-// A fresh database of the row's kind with gCNT() open on it.
-#define OPEN_TEST_DATABASE(db)                                                                     \
-    QFETCH(bool, onPostgres);                                                                      \
-    if (onPostgres)                                                                                \
-        REQUIRE_POSTGRES();                                                                        \
-    TestDatabase db(onPostgres ? TestDatabase::Kind::PostgreSQL : TestDatabase::Kind::SQLite);     \
-    db.openShared()
+#include <memory>
 
 // The statements on the suite's tables: parameters and the activity log, with their exact texts,
 // on SQLite and on the PostgreSQL test server; and values that can never change a statement.
 class StatementsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { addDatabaseKindRows(); }
+
     void init() {
+        QFETCH_GLOBAL(TestDatabase::Kind, kind);
+        if (kind == TestDatabase::Kind::PostgreSQL)
+            REQUIRE_POSTGRES();
+        databaseKind = kind;
         QVERIFY(folder.isValid());
         globals().ErrFile = folder.filePath(QStringLiteral("ROZAV.ERR"));
         QFile::remove(globals().ErrFile);
@@ -35,7 +34,10 @@ private slots:
         globals().LoginWS = QStringLiteral("PC1");
         gCNT().close();
     }
-    void cleanup() { gCNT().close(); }
+    void cleanup() {
+        gCNT().close();
+        database.reset();
+    }
 
     // The texts as SQL Server receives them (the statement is sent, then refused: no server).
     void sqlServerTexts() {
@@ -60,9 +62,8 @@ private slots:
                  }));
     }
 
-    void getParamValue_data() { addKinds(); }
     void getParamValue() {
-        OPEN_TEST_DATABASE(db);
+        TestDatabase& db = openDatabase();
         db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                "('OPDATE', '2009/06/03'), ('EMPTY', ''), ('NOVALUE', NULL), "
                                "('O''K', 'yes')"));
@@ -91,9 +92,8 @@ private slots:
     }
 
     // A broken database is not an absent setting: the failure is logged and goes on to the caller.
-    void getParamValueFailure_data() { addKinds(); }
     void getParamValueFailure() {
-        OPEN_TEST_DATABASE(db);
+        TestDatabase& db = openDatabase();
         db.exec(QStringLiteral("DROP TABLE xxPARAM"));
         RecordingDialogs dialogs;
         QString value = QStringLiteral("N");
@@ -111,9 +111,8 @@ private slots:
         QCOMPARE(dialogs.calls, QStringList());
     }
 
-    void setParamValueUpdates_data() { addKinds(); }
     void setParamValueUpdates() {
-        OPEN_TEST_DATABASE(db);
+        TestDatabase& db = openDatabase();
         db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamName, ParamValue, FileDate) "
                                "VALUES ('OPDATE', '營業日', '2009/06/02', '2001-01-01 00:00:00')"));
         StatementRecorder recorder;
@@ -130,9 +129,8 @@ private slots:
         QCOMPARE(row[3].toString(), QStringLiteral("營業日"));
     }
 
-    void setParamValueInserts_data() { addKinds(); }
     void setParamValueInserts() {
-        OPEN_TEST_DATABASE(db);
+        TestDatabase& db = openDatabase();
         StatementRecorder recorder;
         QVERIFY(SetParamValue(QStringLiteral("OPDATE"), QStringLiteral("2009/06/03")));
         QCOMPARE(recorder.statements.size(), 2);
@@ -149,9 +147,8 @@ private slots:
         QVERIFY(rows[0][3].isNull() && rows[0][4].isNull() && rows[0][5].isNull());
     }
 
-    void setParamValueFailure_data() { addKinds(); }
     void setParamValueFailure() {
-        OPEN_TEST_DATABASE(db);
+        TestDatabase& db = openDatabase();
         db.exec(QStringLiteral("DROP TABLE xxPARAM"));
         FakePlatform platform;
         RecordingDialogs dialogs;
@@ -169,9 +166,8 @@ private slots:
     }
 
     // Apostrophes, Chinese text and blanks around: stored trimmed, apostrophes intact.
-    void valueRoundTrip_data() { addKinds(); }
     void valueRoundTrip() {
-        OPEN_TEST_DATABASE(db);
+        TestDatabase& db = openDatabase();
         QVERIFY(SetParamValue(QStringLiteral(" HS_DBSource "),
                               QStringLiteral("  歐恩's '票券' 上傳  ")));
         QString value;
@@ -182,16 +178,12 @@ private slots:
     }
 
     void writeAPLog_data() {
-        QTest::addColumn<bool>("onPostgres");
         QTest::addColumn<bool>("withRemark");
-        for (const bool postgres : {false, true})
-            for (const bool remark : {false, true})
-                QTest::addRow("%s, %s", postgres ? "PostgreSQL" : "SQLite",
-                              remark ? "remark" : "no remark")
-                    << postgres << remark;
+        QTest::newRow("remark") << true;
+        QTest::newRow("no remark") << false;
     }
     void writeAPLog() {
-        OPEN_TEST_DATABASE(db);
+        TestDatabase& db = openDatabase();
         QFETCH(bool, withRemark);
         globals().UserID = QStringLiteral(" U'1 ");
         StatementRecorder recorder;
@@ -218,9 +210,8 @@ private slots:
         QCOMPARE(errorLog(), QString());
     }
 
-    void writeAPLogFailureIsOnlyLogged_data() { addKinds(); }
     void writeAPLogFailureIsOnlyLogged() {
-        OPEN_TEST_DATABASE(db);
+        TestDatabase& db = openDatabase();
         db.exec(QStringLiteral("DROP TABLE xxAPLOG"));
         FakePlatform platform;
         RecordingDialogs dialogs;
@@ -232,9 +223,8 @@ private slots:
 
     // Random texts of every kind of character go into a statement as a value and come back as
     // that value, trimmed: no text can end a literal, start a comment or split a statement.
-    void anyTextStaysAValue_data() { addKinds(); }
     void anyTextStaysAValue() {
-        OPEN_TEST_DATABASE(db);
+        TestDatabase& db = openDatabase();
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
         const QString context = QStringLiteral("seed %1").arg(seed);
@@ -256,10 +246,11 @@ private slots:
     }
 
 private:
-    static void addKinds() {
-        QTest::addColumn<bool>("onPostgres");
-        QTest::newRow("SQLite") << false;
-        QTest::newRow("PostgreSQL") << true;
+    // A fresh database of the row's kind with gCNT() open on it, for this test function.
+    TestDatabase& openDatabase() {
+        database = std::make_unique<TestDatabase>(databaseKind);
+        database->openShared();
+        return *database;
     }
 
     static QString trimBlanks(QString text) {
@@ -296,7 +287,9 @@ private:
     }
 
     QTemporaryDir folder;
+    TestDatabase::Kind databaseKind = TestDatabase::Kind::SQLite;
+    std::unique_ptr<TestDatabase> database;
 };
 
 QTEST_MAIN(StatementsTest)
-#include "tst_pg_statements.moc"
+#include "tst_statements.moc"
