@@ -1,5 +1,6 @@
 #include "print/dayreportdocument.h"
 
+#include "base/logofile.h"
 #include "base/utils.h"
 #include "vouchers/dayreport.h"
 
@@ -154,11 +155,12 @@ QString body(const DayReport& report) {
     return html;
 }
 
-// A logo that is missing or cannot be read leaves the report without one.
+// A logo that is missing or cannot be read leaves the report without one; a pipe or a device
+// named as the logo is never opened (readLogoFile).
 QImage logo(const QString& path) {
-    if (path.isEmpty() || !FileExists(path))
-        return QImage();
-    return QImage(path);
+    QImage image;
+    image.loadFromData(readLogoFile(path));
+    return image;
 }
 
 } // namespace
