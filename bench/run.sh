@@ -5,6 +5,9 @@
 #   listing   the listing of the business date vs fetching the same rows through the driver
 #             (both on a SQLite file and on a PostgreSQL server over loopback, 1,000, 10,000 and
 #             100,000 gift-voucher groups)
+#   report    the end-of-day report over a history of 1,000,000 records (a day of 10,000) vs its
+#             statements sent bare through the driver, and the listing of that day among them
+#             vs its fetch (both databases; --quick: 100,000 records)
 #   startup   the program's start to its window shown (offscreen, demo outlet) vs a minimal Qt
 #             widgets program showing one window
 #   memory    the program's peak memory once its start has listed 100,000 records
@@ -25,11 +28,13 @@ sizes=1000,10000,100000
 sqlite_runs=5,5,1
 pg_runs=5,3,1
 memory_records=100000
+history_records=1000000
 if [ "${1:-}" = "--quick" ]; then
   sizes=1000,10000
   sqlite_runs=3,3
   pg_runs=3,3
   memory_records=10000
+  history_records=100000
 fi
 
 scripts/install-deps.sh
@@ -77,6 +82,12 @@ echo "== read and listing, PostgreSQL on 127.0.0.1:$ROZAV_PG_PORT" >&2
 run "$bench" orders --postgres "127.0.0.1:$ROZAV_PG_PORT:postgres" --sizes "$sizes" \
   --runs "$pg_runs"
 
+echo "== end-of-day report and listing over $history_records records, SQLite" >&2
+run "$bench" report --sqlite "$work" --records "$history_records" --day 10000 --runs 3
+echo "== end-of-day report and listing over $history_records records, PostgreSQL" >&2
+run "$bench" report --postgres "127.0.0.1:$ROZAV_PG_PORT:postgres" --records "$history_records" \
+  --day 10000 --runs 3
+
 # Each probe reads ROZAV.INI beside itself, as the program does: one folder per outlet.
 seed_outlet() {
   mkdir -p "$1"
@@ -119,6 +130,15 @@ awk '
           g = program[cases[c], db, 100000] / program[cases[c], db, 10000]
           printf "%-44s %10.2f %10s %s\n", cases[c] " 10,000 -> 100,000, " db, g, "11", verdict(g <= 11)
         }
+      }
+    }
+    for (d = 1; d <= n; d++) {
+      db = dbs[d]
+      for (key in ratio) {
+        split(key, k, SUBSEP)
+        if (k[2] != db || (k[1] != "report" && k[1] != "listing-history")) continue
+        printf "%-44s %10.2f %10s %s\n", k[1] " / bound over " k[3] ", " db, ratio[key], "2",
+          verdict(ratio[key] <= 2)
       }
     }
     printf "%-44s %10.2f %10s %s\n", "start-up / minimal Qt program", startup, "2", verdict(startup <= 2)

@@ -2,9 +2,9 @@
 // server runs. Every figure is set against sums the test makes itself from its own fixture.
 #include "base/globals.h"
 #include "base/literals.h"
-#include "base/utils.h"
 #include "db/dbclient.h"
 #include "testdatabase.h"
+#include "voucherfixture.h"
 #include "vouchers/dayreport.h"
 #include "workstation/orntk.h"
 
@@ -153,26 +153,14 @@ class DayReportTest : public QObject {
 
     void load(const Fixture& f) {
         for (const Stored& s : f.stored) {
-            const QString ref =
-                s.payCode == QLatin1String("BE")
-                    ? PadRightB(s.company, 4) + PadRightB(s.staff, 6) + PadRightB(s.reference, 6)
-                    : s.reference;
-            db->exec(QStringLiteral("INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, "
-                                    "PAY_AMT, ORNFlag, OUTLET, Remark) VALUES (%1, %2, %3, %4, "
-                                    "%5, %6, '01', '')")
-                         .arg(QuotDate(s.date), SQLQuote(s.bill), SQLQuote(s.payCode),
-                              SQLQuote(ref), s.amount, SQLQuote(s.mark)));
+            const QString ref = s.payCode == QLatin1String("BE")
+                                    ? staffCouponRef(s.company, s.staff, s.reference)
+                                    : s.reference;
+            storeVoucherRecord(*db, s.date, s.bill, s.payCode, ref, s.amount, s.mark);
         }
-        int seq = 0;
-        for (const OrderItem& item : f.items) {
-            db->exec(QStringLiteral("INSERT INTO ORDERI (checkno, seq, refcheckno, itemname, "
-                                    "itemcode, amt, remark, opdate) VALUES ('X', %1, %2, 'n', %3, "
-                                    "%4, %5, %6)")
-                         .arg(++seq)
-                         .arg(SQLQuote(item.bill), SQLQuote(item.itemCode), item.amount,
-                              SQLQuote(item.remark),
-                              item.open ? QStringLiteral("NULL") : QuotDate(kEarlierDay)));
-        }
+        for (const OrderItem& item : f.items)
+            addOrderItem(*db, item.bill, item.itemCode, item.amount, item.remark,
+                         item.open ? QString() : kEarlierDay);
         for (auto it = f.companies.cbegin(); it != f.companies.cend(); ++it)
             db->exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES "
                                     "('ORNGroup', %1, %2)")

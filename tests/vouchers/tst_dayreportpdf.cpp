@@ -1,18 +1,16 @@
 // The end-of-day report on paper: the PDF's text as a reader extracts it (pdftotext), the file
 // written whole or not at all, and the report window's preview.
 #include "base/fonts.h"
-#include "base/literals.h"
-#include "base/utils.h"
 #include "db/dbclient.h"
 #include "print/dayreportdocument.h"
 #include "print/frmprint.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "voucherfixture.h"
 #include "vouchers/dayreport.h"
 #include "workstation/orntk.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrintPreviewWidget>
@@ -54,26 +52,6 @@ class DayReportPdfTest : public QObject {
     std::unique_ptr<TestDatabase> db;
     QTemporaryDir folder;
 
-    void store(const QString& date, const QString& bill, const QString& payCode,
-               const QString& payRef, const QString& amount) {
-        db->exec(
-            QStringLiteral("INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, "
-                           "PAY_AMT, ORNFlag, OUTLET, Remark) VALUES (%1, %2, %3, %4, %5, "
-                           "'', '01', '')")
-                .arg(QuotDate(date), SQLQuote(bill), SQLQuote(payCode), SQLQuote(payRef), amount));
-    }
-    void orderItem(const QString& bill, const QString& code, const QString& amount,
-                   const QString& remark) {
-        static int seq = 0;
-        db->exec(QStringLiteral("INSERT INTO ORDERI (checkno, seq, refcheckno, itemname, itemcode, "
-                                "amt, remark, opdate) VALUES ('X', %1, %2, 'n', %3, %4, %5, NULL)")
-                     .arg(++seq)
-                     .arg(SQLQuote(bill), SQLQuote(code), amount, SQLQuote(remark)));
-    }
-    static QString staffRef(const QString& company, const QString& staff, const QString& coupon) {
-        return PadRightB(company, 4) + PadRightB(staff, 6) + PadRightB(coupon, 6);
-    }
-
     DayReport report(const QString& logoPath = QString()) {
         return buildDayReport(
             gCNT(), kDay, {QStringLiteral("歐恩餐廳信義店"), QStringLiteral("POS-07"), logoPath},
@@ -105,20 +83,23 @@ private slots:
     void cleanup() { db.reset(); }
 
     void pdfNamesDayTotalsUnstoredBillAndRepeats() {
-        store(kDay, QStringLiteral("B000000001"), QStringLiteral("VR"), QStringLiteral("V500"),
-              QStringLiteral("500"));
-        store(kDay, QStringLiteral("B000000002"), QStringLiteral("VR"), QStringLiteral("V100"),
-              QStringLiteral("1234.5"));
-        store(kDay, QStringLiteral("B000000003"), QStringLiteral("BE"),
-              staffRef(QStringLiteral("A01"), QStringLiteral("123456"), QStringLiteral("C00001")),
-              QStringLiteral("150"));
-        store(QStringLiteral("2026/11/02"), QStringLiteral("B000000077"), QStringLiteral("BE"),
-              staffRef(QStringLiteral("A01"), QStringLiteral("654321"), QStringLiteral("C00001")),
-              QStringLiteral("150"));
-        orderItem(QStringLiteral("B000000003"), QStringLiteral("BE"), QStringLiteral("-150"),
-                  QStringLiteral("C00001"));
-        orderItem(QStringLiteral("B000000055"), QStringLiteral("BE"), QStringLiteral("-88"),
-                  QStringLiteral("C00009"));
+        storeVoucherRecord(*db, kDay, QStringLiteral("B000000001"), QStringLiteral("VR"),
+                           QStringLiteral("V500"), QStringLiteral("500"));
+        storeVoucherRecord(*db, kDay, QStringLiteral("B000000002"), QStringLiteral("VR"),
+                           QStringLiteral("V100"), QStringLiteral("1234.5"));
+        storeVoucherRecord(*db, kDay, QStringLiteral("B000000003"), QStringLiteral("BE"),
+                           staffCouponRef(QStringLiteral("A01"), QStringLiteral("123456"),
+                                          QStringLiteral("C00001")),
+                           QStringLiteral("150"));
+        storeVoucherRecord(*db, QStringLiteral("2026/11/02"), QStringLiteral("B000000077"),
+                           QStringLiteral("BE"),
+                           staffCouponRef(QStringLiteral("A01"), QStringLiteral("654321"),
+                                          QStringLiteral("C00001")),
+                           QStringLiteral("150"));
+        addOrderItem(*db, QStringLiteral("B000000003"), QStringLiteral("BE"),
+                     QStringLiteral("-150"), QStringLiteral("C00001"));
+        addOrderItem(*db, QStringLiteral("B000000055"), QStringLiteral("BE"), QStringLiteral("-88"),
+                     QStringLiteral("C00009"));
 
         const QString text = writePdf(report());
         QVERIFY2(!text.isEmpty(), "no PDF or no text in it");
@@ -143,9 +124,10 @@ private slots:
     }
 
     void emptyBillAndNamelessCompanyAreMarked() {
-        store(kDay, QString(), QStringLiteral("BE"),
-              staffRef(QStringLiteral("ZZ"), QStringLiteral("111111"), QStringLiteral("C00002")),
-              QStringLiteral("20"));
+        storeVoucherRecord(*db, kDay, QString(), QStringLiteral("BE"),
+                           staffCouponRef(QStringLiteral("ZZ"), QStringLiteral("111111"),
+                                          QStringLiteral("C00002")),
+                           QStringLiteral("20"));
         const QString text = writePdf(report());
         QVERIFY(lineWith(text, QStringLiteral("ZZ")).contains(QStringLiteral("未設定公司名稱")));
         QVERIFY(
@@ -182,8 +164,8 @@ private slots:
     }
 
     void reportWindowPreviewsAndSaves() {
-        store(kDay, QStringLiteral("B000000001"), QStringLiteral("VR"), QStringLiteral("V500"),
-              QStringLiteral("500"));
+        storeVoucherRecord(*db, kDay, QStringLiteral("B000000001"), QStringLiteral("VR"),
+                           QStringLiteral("V500"), QStringLiteral("500"));
         RecordingDialogs dialogs;
         frmPrint& window = frmPrint::instance();
         window.showReport(report());
