@@ -30,10 +30,18 @@ QString dayCondition(const QString& businessDate) {
     return QStringLiteral(" where CheckDate = ") + QuotDate(businessDate);
 }
 
+// The day's records of one kind. The pay code is compared upper-cased, as the listing reads it;
+// compared bare, it would lead a database without statistics to the pay code's index, which holds
+// the whole history of the kind, instead of the date's.
+QString dayRecordsOfKind(const QString& businessDate, const QLatin1String& payCode) {
+    return dayCondition(businessDate) + QStringLiteral(" and UPPER(PAY_CODE) = '") + payCode +
+           QStringLiteral("' ");
+}
+
 QString giftVouchersSql(const QString& businessDate) {
     return QStringLiteral(" select PAY_REF , count(*) as N , ") +
            sumOfUnits(QStringLiteral("PAY_AMT")) + QStringLiteral(" as T from ORN_TK ") +
-           dayCondition(businessDate) + QStringLiteral(" and PAY_CODE = 'VR' ") +
+           dayRecordsOfKind(businessDate, QLatin1String("VR")) +
            QStringLiteral(" group by PAY_REF order by PAY_REF ");
 }
 
@@ -42,7 +50,7 @@ QString giftVouchersSql(const QString& businessDate) {
 QString staffCouponsSql(const QString& businessDate) {
     return QStringLiteral(" select RNo , CheckSeq , PAY_REF , ") +
            unitsOf(QStringLiteral("PAY_AMT")) + QStringLiteral(" as A from ORN_TK ") +
-           dayCondition(businessDate) + QStringLiteral(" and PAY_CODE = 'BE' ") +
+           dayRecordsOfKind(businessDate, QLatin1String("BE")) +
            QStringLiteral(" order by CheckSeq , RNo ");
 }
 
@@ -75,13 +83,14 @@ QString orderStaffCouponsSql() {
 // coupon field starts at the 11th character when company and staff code are single-byte; with
 // double-byte letters in the company it starts earlier, but at the same place for every record
 // of that company, so records of one company and coupon still meet here. The exact comparison
-// by Big5 fields follows in the program.
+// by Big5 fields follows in the program. Over the whole history the pay code's index is the
+// way in: staff coupons are a small part of the records.
 QString repeatCandidatesSql(const QString& businessDate) {
     return QStringLiteral(" select RNo , CheckDate , CheckSeq , PAY_REF , ") +
            unitsOf(QStringLiteral("PAY_AMT")) + QStringLiteral(" as A from ORN_TK ") +
            QStringLiteral(" where PAY_CODE = 'BE' and SUBSTRING(PAY_REF, 11, 6) in ") +
            QStringLiteral(" ( select SUBSTRING(PAY_REF, 11, 6) from ORN_TK ") +
-           dayCondition(businessDate) + QStringLiteral(" and PAY_CODE = 'BE' ) ") +
+           dayRecordsOfKind(businessDate, QLatin1String("BE")) + QStringLiteral(" ) ") +
            QStringLiteral(" order by CheckDate , CheckSeq , RNo ");
 }
 

@@ -8,6 +8,7 @@
 #include "db/dbclient.h"
 #include "fakeplatform.h"
 #include "pos/qd3.h"
+#include "print/frmprint.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
 #include "widgets/flexgrid.h"
@@ -92,6 +93,7 @@ private slots:
         row("chkNoReadBE", 270, 780, 5295, 585);
         row("cmdUpLoad", 60, 5370, 1350, 600);
         row("cmdReadOrder", 1470, 5370, 1350, 600);
+        row("cmdDayReport", 2880, 5370, 1350, 600);
         row("cmdAddNew", 6150, 5400, 1350, 600);
         row("cmdUpdate", 7530, 5400, 1350, 600);
         row("cmdDelete", 8970, 5400, 1350, 600);
@@ -272,6 +274,28 @@ private slots:
             for (const QString& name : always)
                 QVERIFY(!window->findChild<QPushButton*>(name)->isHidden());
         }
+    }
+
+    // 日報表 (Alt+P) shows the report of the business date in the report window; without a
+    // business date it says so in the error log and shows nothing.
+    void dayReportButtonOpensTheReport() {
+        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(openWindow());
+        auto* button = child<QPushButton>("cmdDayReport");
+        QCOMPARE(button->text(), QStringLiteral("日報表"));
+        QCOMPARE(button->shortcut(), QKeySequence(Qt::ALT | Qt::Key_P));
+        frmPrint::instance().hide();
+
+        posSettings().BusinessDate.clear();
+        button->click();
+        QVERIFY(!frmPrint::instance().isVisible());
+        QVERIFY(errorLog().contains(QStringLiteral("沒有設定營業日")));
+
+        posSettings().BusinessDate = QStringLiteral("2024/05/06");
+        button->click();
+        QVERIFY(frmPrint::instance().isVisible());
+        QCOMPARE(frmPrint::instance().windowTitle(), QStringLiteral("報表預覽畫面"));
+        frmPrint::instance().hide();
     }
 
     void missingTableIsCreated() {
