@@ -12,6 +12,10 @@ fuzz_runs=${ROZAV_FUZZ_RUNS:-2000}
 
 if [ "$quick" = 1 ]; then scripts/install-deps.sh; else scripts/install-deps.sh --with-clang; fi
 scripts/build.sh build
+# The Debian package; tst_package checks what it holds and runs the program it installs.
+(cd build && cpack -G DEB >/dev/null)
+ROZAV_DEB=$(ls -t "$PWD"/build/rozav_*.deb | head -n 1)
+export ROZAV_DEB
 # The tst_pg_ tests fail rather than skip when ROZAV_PG_HOST names a server they cannot reach.
 export ROZAV_PG_HOST=127.0.0.1 ROZAV_PG_PORT=${ROZAV_PG_PORT:-54329} ROZAV_PG_USER=postgres
 if ! scripts/pg-test-server.sh status; then
