@@ -22,7 +22,7 @@ QString cell(const QString& text) {
     return QStringLiteral("<td>") + text.toHtmlEscaped() + QStringLiteral("</td>");
 }
 QString amountCell(const Money& amount) {
-    return QStringLiteral("<td align=\"right\">") + amount.toText() + QStringLiteral("</td>");
+    return QStringLiteral("<td align=\"right\">") + amount.toString() + QStringLiteral("</td>");
 }
 QString countCell(int count) {
     return QStringLiteral("<td align=\"right\">") + QString::number(count) +

@@ -109,7 +109,7 @@ qint64 wholeNumber(const QVariant& value) {
 }
 
 Money money(const QVariant& units) {
-    return Money::fromUnits(wholeNumber(units));
+    return Money::fromMinorUnits(wholeNumber(units));
 }
 
 QDate dateOf(const QVariant& value) {
@@ -243,20 +243,6 @@ void addMarks(DayReport& report, Connection& cnt) {
 }
 
 } // namespace
-
-QString Money::toText() const {
-    const bool negative = value < 0;
-    // Through the unsigned type, so that even the most negative amount has a magnitude.
-    const quint64 magnitude = negative ? 0 - quint64(value) : quint64(value);
-    QString digits = QString::number(magnitude / kUnitsPerWhole);
-    if (const quint64 fraction = magnitude % kUnitsPerWhole; fraction != 0) {
-        QString decimals = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (decimals.endsWith(QLatin1Char('0')))
-            decimals.chop(1);
-        digits += QLatin1Char('.') + decimals;
-    }
-    return negative ? QLatin1Char('-') + digits : digits;
-}
 
 StaffCouponRef splitStaffCouponRef(const QString& payRef) {
     const QByteArray bytes = Big5::fromUnicode(payRef);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "vouchers/money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <compare>
 
 class Connection;
 
@@ -15,34 +15,6 @@ class Connection;
 // bills of the POS order items (ORDERI), and lists every staff coupon of the day that is stored on
 // more than one record, whatever that record's date. Nothing here draws: dayreportdocument.h
 // lays the figures out on paper.
-
-// An amount of money, exact: the database keeps four decimals (money, numeric(19,4)), so the
-// amount is held as a whole number of ten-thousandths. Sums never pass through floating point.
-class Money {
-public:
-    static constexpr qint64 kUnitsPerWhole = 10000;
-
-    constexpr Money() = default;
-    static constexpr Money fromUnits(qint64 units) { return Money(units); }
-    constexpr qint64 units() const { return value; }
-
-    // Plain decimal as the grids show amounts: no grouping, no trailing zeros (1500, 12.5, -0.25).
-    QString toText() const;
-
-    constexpr Money operator+(Money other) const { return Money(value + other.value); }
-    constexpr Money operator-(Money other) const { return Money(value - other.value); }
-    constexpr Money operator-() const { return Money(-value); }
-    Money& operator+=(Money other) {
-        value += other.value;
-        return *this;
-    }
-    constexpr auto operator<=>(const Money&) const = default;
-
-private:
-    constexpr explicit Money(qint64 units)
-        : value(units) {}
-    qint64 value = 0;
-};
 
 // The outlet and workstation the report is made for.
 struct ReportOutlet {

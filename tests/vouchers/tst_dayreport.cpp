@@ -211,12 +211,12 @@ private slots:
         for (const GiftVoucherLine& line : r.giftVouchers) {
             QVERIFY2(expected.contains(line.reference), qPrintable(line.reference));
             QCOMPARE(line.count, expected[line.reference].first);
-            QCOMPARE(line.total.units(), expected[line.reference].second);
+            QCOMPARE(line.total.minorUnits(), expected[line.reference].second);
             count += line.count;
-            total += line.total.units();
+            total += line.total.minorUnits();
         }
         QCOMPARE(r.giftVoucherCount, count);
-        QCOMPARE(r.giftVoucherTotal.units(), total);
+        QCOMPARE(r.giftVoucherTotal.minorUnits(), total);
     }
 
     void staffCouponsPerCompany_data() { fixtures(); }
@@ -240,10 +240,10 @@ private slots:
             QVERIFY2(expected.contains(line.code), qPrintable(line.code));
             QCOMPARE(line.name, fixture.companies.value(line.code)); // empty without a name
             QCOMPARE(line.count, expected[line.code].first);
-            QCOMPARE(line.total.units(), expected[line.code].second);
+            QCOMPARE(line.total.minorUnits(), expected[line.code].second);
         }
         QCOMPARE(r.staffCouponCount, count);
-        QCOMPARE(r.staffCouponTotal.units(), total);
+        QCOMPARE(r.staffCouponTotal.minorUnits(), total);
         QCOMPARE(r.hasVouchers(), r.giftVoucherCount + count > 0);
     }
 
@@ -261,12 +261,12 @@ private slots:
                 (s.payCode == QLatin1String("VR") ? storedVR : storedBE) += units(s.amount);
         }
         const DayReport r = report();
-        QCOMPARE(r.giftVoucherCheck.orders.units(), ordersVR);
-        QCOMPARE(r.giftVoucherCheck.stored.units(), storedVR);
-        QCOMPARE(r.giftVoucherCheck.difference().units(), ordersVR - storedVR);
-        QCOMPARE(r.staffCouponCheck.orders.units(), ordersBE);
-        QCOMPARE(r.staffCouponCheck.stored.units(), storedBE);
-        QCOMPARE(r.staffCouponCheck.difference().units(), ordersBE - storedBE);
+        QCOMPARE(r.giftVoucherCheck.orders.minorUnits(), ordersVR);
+        QCOMPARE(r.giftVoucherCheck.stored.minorUnits(), storedVR);
+        QCOMPARE(r.giftVoucherCheck.difference().minorUnits(), ordersVR - storedVR);
+        QCOMPARE(r.staffCouponCheck.orders.minorUnits(), ordersBE);
+        QCOMPARE(r.staffCouponCheck.stored.minorUnits(), storedBE);
+        QCOMPARE(r.staffCouponCheck.difference().minorUnits(), ordersBE - storedBE);
     }
 
     void uploadMarks_data() { fixtures(); }
@@ -291,11 +291,11 @@ private slots:
         QCOMPARE(r.unstoredCoupons.size(), 1);
         QCOMPARE(r.unstoredCoupons[0].bill, QStringLiteral("B000000010"));
         QCOMPARE(r.unstoredCoupons[0].coupon, QStringLiteral("C00010"));
-        QCOMPARE(r.unstoredCoupons[0].amount.units(), units(QStringLiteral("75.5")));
+        QCOMPARE(r.unstoredCoupons[0].amount.minorUnits(), units(QStringLiteral("75.5")));
         QCOMPARE(r.couponsWithoutOrder.size(), 1);
         QCOMPARE(r.couponsWithoutOrder[0].bill, QStringLiteral("B000000007"));
         QCOMPARE(r.couponsWithoutOrder[0].coupon, QStringLiteral("C00003"));
-        QCOMPARE(r.couponsWithoutOrder[0].amount.units(), units(QStringLiteral("-20")));
+        QCOMPARE(r.couponsWithoutOrder[0].amount.minorUnits(), units(QStringLiteral("-20")));
     }
 
     // A coupon is its company and number, whatever the staff code and the date of each record.
@@ -367,7 +367,7 @@ private slots:
         if (kind != TestDatabase::Kind::SQLite)
             QSKIP("no database involved");
         QFETCH(qint64, units);
-        QTEST(Money::fromUnits(units).toText(), "text");
+        QTEST(Money::fromMinorUnits(units).toString(), "text");
     }
 };
 
