@@ -210,17 +210,19 @@ void reconcileCoupons(DayReport& report, const QList<StoredCoupon>& coupons, Con
     }
 }
 
-void addRepeatedCoupons(DayReport& report, const QList<StoredCoupon>& coupons, Connection& cnt) {
-    // A coupon is the company and the coupon number; the staff code may differ between records.
-    using Coupon = std::pair<QString, QString>;
+// A coupon is the company and the coupon number; the staff code may differ between records.
+using Coupon = std::pair<QString, QString>;
+
+QList<RepeatedCoupon> findRepeatedCoupons(Connection& cnt, const QString& businessDate,
+                                          const QList<StoredCoupon>& coupons) {
     QSet<Coupon> ofTheDay;
     for (const StoredCoupon& coupon : coupons)
         ofTheDay.insert({coupon.ref.company, coupon.ref.coupon});
     if (ofTheDay.isEmpty())
-        return;
+        return {};
 
     QMap<Coupon, QList<CouponRecord>> records; // ordered by company, then coupon number
-    for (ResultSet rows = cnt.query(repeatCandidatesSql(report.businessDate)); !rows.eof();
+    for (ResultSet rows = cnt.query(repeatCandidatesSql(businessDate)); !rows.eof();
          rows.moveNext()) {
         const StaffCouponRef ref = splitStaffCouponRef(text(rows.value(3)));
         const Coupon coupon{ref.company, ref.coupon};
@@ -229,10 +231,21 @@ void addRepeatedCoupons(DayReport& report, const QList<StoredCoupon>& coupons, C
         records[coupon].append({dateOf(rows.value(1)), trimBlanks(text(rows.value(2))), ref.staff,
                                 money(rows.value(4)), wholeNumber(rows.value(0))});
     }
+    QList<RepeatedCoupon> repeated;
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
         if (it->size() > 1)
-            report.repeatedCoupons.append({it.key().first, it.key().second, *it});
+            repeated.append({it.key().first, it.key().second, *it});
     }
+    return repeated;
+}
+
+// The other records that may hold the coupon of a stored PAY_REF: those whose characters 11 to
+// 16 are its own (see repeatCandidatesSql).
+QString otherCandidatesSql(const QString& payRef, qint64 rno) {
+    return QStringLiteral(" select PAY_REF from ORN_TK where PAY_CODE = 'BE' ") +
+           QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) = ") +
+           SQLQuote(trimBlanks(payRef).mid(10, 6)) + QStringLiteral(" and RNo <> ") +
+           QString::number(rno);
 }
 
 void addMarks(DayReport& report, Connection& cnt) {
@@ -264,9 +277,26 @@ DayReport buildDayReport(Connection& cnt, const QString& businessDate, const Rep
     const QList<StoredCoupon> coupons = readStoredCoupons(cnt, businessDate);
     addCompanies(report, coupons, cnt);
     reconcileCoupons(report, coupons, cnt);
-    addRepeatedCoupons(report, coupons, cnt);
+    report.repeatedCoupons = findRepeatedCoupons(cnt, businessDate, coupons);
     addMarks(report, cnt);
     return report;
+}
+
+QList<RepeatedCoupon> repeatedCouponsOfDay(Connection& cnt, const QString& businessDate) {
+    return findRepeatedCoupons(cnt, businessDate, readStoredCoupons(cnt, businessDate));
+}
+
+bool couponStoredElsewhere(Connection& cnt, const QString& payRef, qint64 rno) {
+    const StaffCouponRef mine = splitStaffCouponRef(payRef);
+    if (mine.coupon.isEmpty())
+        return false;
+    for (ResultSet rows = cnt.query(otherCandidatesSql(payRef, rno)); !rows.eof();
+         rows.moveNext()) {
+        const StaffCouponRef other = splitStaffCouponRef(text(rows.value(0)));
+        if (other.company == mine.company && other.coupon == mine.coupon)
+            return true;
+    }
+    return false;
 }
 
 DayReport buildBusinessDayReport() {

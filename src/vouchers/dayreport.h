@@ -103,6 +103,15 @@ DayReport buildDayReport(Connection& cnt, const QString& businessDate, const Rep
 // date, or a statement fails.
 DayReport buildBusinessDayReport();
 
+// The staff coupons of the business date stored on more than one record, of any date: what the
+// staff-coupon page marks with kRepeatedCouponStatus when it lists the day.
+QList<RepeatedCoupon> repeatedCouponsOfDay(Connection& cnt, const QString& businessDate);
+// Whether the company and coupon number of `payRef` (a staff coupon's PAY_REF as stored) are
+// also stored on a record other than `rno`: asked after a staff coupon is saved.
+bool couponStoredElsewhere(Connection& cnt, const QString& payRef, qint64 rno);
+// The status a staff coupon stored on another record as well shows.
+inline const QString kRepeatedCouponStatus = QStringLiteral("券號重複使用");
+
 // The company, staff code and coupon number of a staff coupon's PAY_REF: fields of 4, 6 and 6
 // bytes of Big5, as they were laid in, each without its blanks.
 struct StaffCouponRef {

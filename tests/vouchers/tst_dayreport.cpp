@@ -320,6 +320,43 @@ private slots:
         QCOMPARE(second.records[1].bill, QString());
     }
 
+    // What the staff-coupon page marks when it lists the day: the same coupons as the report.
+    void repeatedCouponsOfTheDayAlone() {
+        load(busyDay());
+        const QList<RepeatedCoupon> repeated = repeatedCouponsOfDay(gCNT(), kDay);
+        const DayReport r = report();
+        QCOMPARE(repeated.size(), r.repeatedCoupons.size());
+        for (qsizetype i = 0; i < repeated.size(); ++i) {
+            QCOMPARE(repeated[i].company, r.repeatedCoupons[i].company);
+            QCOMPARE(repeated[i].coupon, r.repeatedCoupons[i].coupon);
+            QCOMPARE(repeated[i].records.size(), r.repeatedCoupons[i].records.size());
+            for (const CouponRecord& record : repeated[i].records)
+                QVERIFY(record.rno > 0);
+        }
+    }
+
+    // After a save: the saved record's coupon on any other record, whatever its date and staff.
+    void storedElsewhereAfterSave_data() {
+        QTest::addColumn<QString>("bill");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("same coupon on another day") << "B000000005" << true;
+        QTest::newRow("same number under another company") << "B000000006" << false;
+        QTest::newRow("double-byte company") << "" << true;
+        QTest::newRow("coupon of one record only") << "B000000007" << false;
+    }
+    void storedElsewhereAfterSave() {
+        QFETCH(QString, bill);
+        QFETCH(bool, elsewhere);
+        load(busyDay());
+        const QList<QVariantList> saved =
+            db->rows(QStringLiteral("SELECT RNo, PAY_REF FROM ORN_TK WHERE PAY_CODE = 'BE' AND "
+                                    "CheckDate = %1 AND CheckSeq = %2")
+                         .arg(QuotDate(kDay), SQLQuote(bill)));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(couponStoredElsewhere(gCNT(), saved[0][1].toString(), saved[0][0].toLongLong()),
+                 elsewhere);
+    }
+
     void staffCouponReferenceCutByBig5Bytes_data() {
         QTest::addColumn<QString>("payRef");
         QTest::addColumn<QString>("company");
