@@ -1,8 +1,8 @@
 #include "widgets/flexgrid.h"
 
 #include "base/utils.h"
+#include "widgets/flexgridmodel.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHash>
 #include <QHeaderView>
@@ -67,271 +67,7 @@ private:
 
 } // namespace
 
-// The cells as text rows, row 0 the header. The view is told of rows and columns through
-// `shownRows`/`shownCols`; while drawing is held off the storage runs ahead of them and catches
-// up in one step in publish().
-class FlexGridModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    QVector<QStringList> cells;
-    int colCount = 0;
-    int headerRows = 1; // 1: row 0 is the header; 0: every row is a data row
-    int fixedCols = 0;
-    bool editable = false;
-    bool redraw = true;
-    QVector<Qt::Alignment> alignments;
-    QVector<int> types;
-    QVector<bool> hidden;
-    QVector<int> widths; // pixels; -1 until set
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : qMax(0, shownRows - headerRows);
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : shownCols;
-    }
-
-    int gridRow(const QModelIndex& index) const {
-        return index.isValid() ? index.row() + headerRows : -1;
-    }
-    QModelIndex cellIndex(int row, int col) const { return index(row - headerRows, col); }
-
-    QString text(int row, int col) const {
-        if (row < 0 || row >= cells.size() || col < 0 || col >= cells[row].size())
-            return {};
-        return cells[row][col];
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        const int col = index.column();
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            return text(gridRow(index), col);
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(alignments.value(col, Qt::AlignLeft) | Qt::AlignVCenter);
-        case Qt::BackgroundRole:
-            if (col < fixedCols)
-                return QApplication::palette().brush(QPalette::Button);
-            return {};
-        case Qt::ForegroundRole:
-            if (col < fixedCols)
-                return QApplication::palette().brush(QPalette::Active, QPalette::ButtonText);
-            return {};
-        default:
-            return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || headerRows == 0)
-            return {};
-        if (role == Qt::DisplayRole)
-            return text(0, section);
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-        return {};
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        // Fixed cells are not enabled, so the cursor (keys and clicks) passes them by.
-        if (index.column() < fixedCols)
-            return Qt::ItemNeverHasChildren;
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-        if (editable)
-            flags |= Qt::ItemIsEditable;
-        return flags;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (role != Qt::EditRole || !index.isValid())
-            return false;
-        setText(gridRow(index), index.column(), value.toString());
-        return true;
-    }
-
-    void setText(int row, int col, const QString& value) {
-        if (row < 0 || row >= cells.size() || col < 0 || col >= colCount)
-            return;
-        reindexCell(row, col, value);
-        cells[row][col] = value;
-        if (!redraw || row >= shownRows || col >= shownCols) {
-            changedWhileHidden = true;
-            return;
-        }
-        if (row < headerRows)
-            emit headerDataChanged(Qt::Horizontal, col, col);
-        else
-            emit dataChanged(cellIndex(row, col), cellIndex(row, col));
-    }
-
-    void setCols(int count) {
-        count = qMax(0, count);
-        colCount = count;
-        for (QStringList& row : cells)
-            row.resize(count);
-        alignments.resize(count, Qt::AlignLeft);
-        types.resize(count, 0);
-        hidden.resize(count, false);
-        widths.resize(count, -1);
-        fixedCols = qMin(fixedCols, count);
-        indexes.clear();
-        publish();
-    }
-
-    void setRows(int count) {
-        const int old = cells.size();
-        cells.resize(qMax(0, count));
-        for (int row = old; row < cells.size(); ++row)
-            cells[row].resize(colCount);
-        if (cells.size() < old)
-            indexes.clear();
-        else
-            indexEmptyRowsFrom(old);
-        publish();
-    }
-
-    void appendRow(const QString& tabSeparated) {
-        QStringList row = tabSeparated.split(QLatin1Char('\t'));
-        row.resize(colCount);
-        const int rowNumber = cells.size();
-        for (auto it = indexes.begin(); it != indexes.end(); ++it) {
-            if (!it->contains(row[it.key()]))
-                it->insert(row[it.key()], rowNumber);
-        }
-        if (redraw && rowNumber >= headerRows && rowNumber == shownRows) {
-            beginInsertRows({}, rowNumber - headerRows, rowNumber - headerRows);
-            cells.append(row);
-            ++shownRows;
-            endInsertRows();
-            return;
-        }
-        cells.append(row);
-        publish();
-    }
-
-    void removeRow(int row) {
-        if (row < 0 || row >= cells.size())
-            return;
-        indexes.clear();
-        if (redraw && row >= headerRows && row < shownRows && shownRows == cells.size()) {
-            beginRemoveRows({}, row - headerRows, row - headerRows);
-            cells.remove(row);
-            --shownRows;
-            endRemoveRows();
-            return;
-        }
-        cells.remove(row);
-        changedWhileHidden = true;
-        publish();
-    }
-
-    int findRow(const QString& value, int col) const {
-        if (col < 0 || col >= colCount)
-            return -1;
-        auto it = indexes.find(col);
-        if (it == indexes.end()) {
-            QHash<QString, int> firstRows;
-            firstRows.reserve(cells.size());
-            for (int row = cells.size() - 1; row >= headerRows; --row)
-                firstRows.insert(cells[row][col], row);
-            it = indexes.insert(col, firstRows);
-        }
-        return it->value(value, -1);
-    }
-
-    void setHeaderRows(int count) {
-        beginResetModel();
-        headerRows = qBound(0, count, 1);
-        indexes.clear();
-        shownRows = cells.size();
-        shownCols = colCount;
-        changedWhileHidden = false;
-        endResetModel();
-    }
-
-    void setRedraw(bool on) {
-        redraw = on;
-        if (on)
-            publish();
-    }
-
-    // Tells the view what changed since it last looked, in as few notices as possible.
-    void publish() {
-        if (!redraw)
-            return;
-        if (colCount > shownCols) {
-            beginInsertColumns({}, shownCols, colCount - 1);
-            shownCols = colCount;
-            endInsertColumns();
-        } else if (colCount < shownCols) {
-            beginRemoveColumns({}, colCount, shownCols - 1);
-            shownCols = colCount;
-            endRemoveColumns();
-        }
-        const int oldViewRows = qMax(0, shownRows - headerRows);
-        const int newViewRows = qMax(0, int(cells.size()) - headerRows);
-        if (newViewRows > oldViewRows) {
-            beginInsertRows({}, oldViewRows, newViewRows - 1);
-            shownRows = cells.size();
-            endInsertRows();
-        } else if (newViewRows < oldViewRows) {
-            beginRemoveRows({}, newViewRows, oldViewRows - 1);
-            shownRows = cells.size();
-            endRemoveRows();
-        } else {
-            shownRows = cells.size();
-        }
-        if (changedWhileHidden) {
-            changedWhileHidden = false;
-            if (shownCols > 0) {
-                emit headerDataChanged(Qt::Horizontal, 0, shownCols - 1);
-                if (newViewRows > 0)
-                    emit dataChanged(index(0, 0), index(newViewRows - 1, shownCols - 1));
-            }
-        }
-    }
-
-private:
-    // Rows appended empty from `first` on: the empty text gets its first row where it had none.
-    void indexEmptyRowsFrom(int first) {
-        const int row = qMax(first, headerRows);
-        if (row >= cells.size())
-            return;
-        for (auto it = indexes.begin(); it != indexes.end(); ++it)
-            if (!it->contains(QString()))
-                it->insert(QString(), row);
-    }
-
-    // Keeps the find index of `col` true when a cell of it changes. When the changed cell was
-    // the first of its old text, that text's next row is unknown: the column's index is dropped
-    // and rebuilt at the next look-up, unless the cell is in the last row, below which no row can
-    // hold the text (so filling appended rows one by one keeps the index).
-    void reindexCell(int row, int col, const QString& value) {
-        if (row < headerRows)
-            return;
-        auto it = indexes.find(col);
-        if (it == indexes.end())
-            return;
-        if (it->value(cells[row][col], -1) == row) {
-            if (row != cells.size() - 1) {
-                indexes.erase(it);
-                return;
-            }
-            it->remove(cells[row][col]);
-        }
-        const int first = it->value(value, -1);
-        if (first < 0 || first > row)
-            it->insert(value, row);
-    }
-
-    int shownRows = 0;
-    int shownCols = 0;
-    bool changedWhileHidden = false;
-    mutable QHash<int, QHash<QString, int>> indexes; // column -> text -> first data row
-};
-
+// Draws the fixed columns as the control draws its fixed cells, in the button colours.
 // Lets the window see every key of the open editor first, and commits on Enter at once (not
 // queued), so a Tab the window queues on Enter arrives after the edit has been handled.
 class FlexGridDelegate : public QStyledItemDelegate {
@@ -339,6 +75,16 @@ public:
     explicit FlexGridDelegate(FlexGrid* grid)
         : QStyledItemDelegate(grid)
         , grid(grid) {}
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() < grid->fixedCols()) {
+            // Fixed cells are not enabled; their text keeps the active colour all the same.
+            option->backgroundBrush = grid->palette().brush(QPalette::Button);
+            option->palette.setBrush(QPalette::Text,
+                                     grid->palette().brush(QPalette::Active, QPalette::ButtonText));
+        }
+    }
 
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* editor = qobject_cast<QWidget*>(object);
@@ -361,8 +107,7 @@ private:
 
 FlexGrid::FlexGrid(QWidget* parent)
     : QTableView(parent)
-    , model_(new FlexGridModel(this)) {
-    setModel(model_);
+    , cells_(new FlexGridModel(this)) {
     setItemDelegate(new FlexGridDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -377,123 +122,209 @@ FlexGrid::FlexGrid(QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
     fitRowHeightToFinger();
-
-    connect(model_, &QAbstractItemModel::columnsInserted, this,
-            [this](auto, int first, int last) { applyColumnSettings(first, last); });
-    connect(model_, &QAbstractItemModel::modelReset, this,
-            [this] { applyColumnSettings(0, model_->colCount - 1); });
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        emit cellClicked(model_->gridRow(index), index.column());
-    });
+    showModel(cells_);
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { emit cellClicked(gridRow(index), index.column()); });
 }
 
 FlexGrid::~FlexGrid() = default;
 
+void FlexGrid::setSourceModel(QAbstractItemModel* model) {
+    showModel(model ? model : cells_);
+}
+
+QAbstractItemModel* FlexGrid::sourceModel() const {
+    return showsOwnCells() ? nullptr : model();
+}
+
+bool FlexGrid::showsOwnCells() const {
+    return model() == cells_;
+}
+
+int FlexGrid::headerRows() const {
+    return showsOwnCells() ? cells_->headerRows : 1;
+}
+
+int FlexGrid::gridRow(const QModelIndex& index) const {
+    return index.isValid() ? index.row() + headerRows() : -1;
+}
+
+QModelIndex FlexGrid::cellIndex(int row, int col) const {
+    return model()->index(row - headerRows(), col);
+}
+
+void FlexGrid::showModel(QAbstractItemModel* model) {
+    if (model == this->model())
+        return;
+    for (const QMetaObject::Connection& connection : std::as_const(modelConnections_))
+        disconnect(connection);
+    setModel(model);
+    // The header forgets hidden sections and widths when its model changes or resets.
+    modelConnections_ = {
+        connect(model, &QAbstractItemModel::columnsInserted, this,
+                [this](auto, int first, int last) { applyColumnSettings(first, last); }),
+        connect(model, &QAbstractItemModel::modelReset, this,
+                [this] { applyColumnSettings(0, cols() - 1); }),
+    };
+    // A source model that goes away leaves the grid with its own cells.
+    if (model != cells_)
+        modelConnections_ << connect(model, &QObject::destroyed, this,
+                                     [this] { showModel(cells_); });
+    hidden_.fill(false, cols());
+    widths_.fill(-1, cols());
+    horizontalHeader()->setVisible(headerRows() > 0);
+}
+
 int FlexGrid::rows() const {
-    return model_->cells.size();
+    return showsOwnCells() ? int(cells_->cells.size()) : model()->rowCount() + 1;
 }
 
 void FlexGrid::setFixedRows(int count) {
-    model_->setHeaderRows(count);
-    horizontalHeader()->setVisible(model_->headerRows > 0);
+    cells_->setHeaderRows(count);
+    horizontalHeader()->setVisible(headerRows() > 0);
 }
 
 int FlexGrid::fixedRows() const {
-    return model_->headerRows;
+    return headerRows();
 }
+
 void FlexGrid::setRows(int rows) {
-    model_->setRows(rows);
+    if (showsOwnCells()) {
+        cells_->setRows(rows);
+        return;
+    }
+    const int keep = qMax(0, rows - 1);
+    if (keep < model()->rowCount())
+        model()->removeRows(keep, model()->rowCount() - keep);
 }
+
 int FlexGrid::cols() const {
-    return model_->colCount;
+    return showsOwnCells() ? cells_->colCount : model()->columnCount();
 }
+
 void FlexGrid::setCols(int cols) {
-    model_->setCols(cols);
+    if (!showsOwnCells())
+        return;
+    cols = qMax(0, cols);
+    hidden_.resize(cols, false);
+    widths_.resize(cols, -1);
+    fixedCols_ = qMin(fixedCols_, cols);
+    cells_->setCols(cols);
 }
 
 QString FlexGrid::textMatrix(int row, int col) const {
-    return model_->text(row, col);
+    if (showsOwnCells())
+        return cells_->text(row, col);
+    if (row == 0)
+        return col >= 0 && col < cols() ? model()->headerData(col, Qt::Horizontal).toString()
+                                        : QString();
+    return cellIndex(row, col).data().toString();
 }
 
-void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
-    model_->setText(row, col, text);
+bool FlexGrid::setTextMatrix(int row, int col, const QString& text) {
+    if (showsOwnCells())
+        return cells_->setText(row, col, text);
+    if (row == 0)
+        return col >= 0 && col < cols() && model()->setHeaderData(col, Qt::Horizontal, text);
+    const QModelIndex cell = cellIndex(row, col);
+    return cell.isValid() && model()->setData(cell, text);
 }
 
 void FlexGrid::addItem(const QString& tabSeparatedText) {
-    model_->appendRow(tabSeparatedText);
+    if (showsOwnCells())
+        cells_->appendRow(tabSeparatedText);
 }
+
 void FlexGrid::removeItem(int row) {
-    model_->removeRow(row);
+    if (showsOwnCells())
+        cells_->removeRow(row);
+    else if (row >= 1 && row < rows())
+        model()->removeRows(row - 1, 1);
 }
 
 int FlexGrid::findRow(const QString& text, int col) const {
-    return model_->findRow(text, col);
+    if (showsOwnCells())
+        return cells_->findRow(text, col);
+    const QModelIndex first = cellIndex(1, col);
+    if (!first.isValid())
+        return -1;
+    const QModelIndexList found = model()->match(first, Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : gridRow(found.first());
 }
 
 void FlexGrid::setFixedCols(int count) {
-    model_->fixedCols = qBound(0, count, model_->colCount);
+    fixedCols_ = qBound(0, count, cols());
+    cells_->fixedCols = fixedCols_;
     viewport()->update();
 }
 
 int FlexGrid::fixedCols() const {
-    return model_->fixedCols;
+    return fixedCols_;
 }
 
 void FlexGrid::setColHidden(int col, bool hidden) {
-    if (col < 0 || col >= model_->colCount)
+    if (col < 0 || col >= cols())
         return;
-    model_->hidden[col] = hidden;
+    if (hidden_.size() < cols())
+        hidden_.resize(cols(), false);
+    hidden_[col] = hidden;
     setColumnHidden(col, hidden);
 }
 
 void FlexGrid::setColAlignment(int col, Qt::Alignment alignment) {
-    if (col < 0 || col >= model_->colCount)
+    if (!showsOwnCells() || col < 0 || col >= cols())
         return;
-    model_->alignments[col] = alignment & Qt::AlignHorizontal_Mask;
+    cells_->alignments[col] = alignment & Qt::AlignHorizontal_Mask;
     viewport()->update();
 }
 
 void FlexGrid::setColWidthTwips(int col, int twips) {
-    if (col < 0 || col >= model_->colCount)
+    if (col < 0 || col >= cols())
         return;
-    model_->widths[col] = twipsToPixels(twips);
-    setColumnWidth(col, model_->widths[col]);
+    if (widths_.size() < cols())
+        widths_.resize(cols(), -1);
+    widths_[col] = twipsToPixels(twips);
+    setColumnWidth(col, widths_[col]);
 }
 
 void FlexGrid::autoSize(int firstCol, int lastCol) {
     const QFontMetrics cellMetrics = fontMetrics();
     const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
     LetterWidths letters(font());
-    for (int col = qMax(0, firstCol); col <= qMin(lastCol, model_->colCount - 1); ++col) {
+    const int headers = headerRows();
+    const int rowCount = rows();
+    if (widths_.size() < cols())
+        widths_.resize(cols(), -1);
+    for (int col = qMax(0, firstCol); col <= qMin(lastCol, cols() - 1); ++col) {
         // Nothing of a hidden column is drawn: measuring its texts would only cost time.
-        if (model_->hidden[col])
+        if (hidden_.value(col))
             continue;
-        int width = model_->headerRows
-                        ? headerMetrics.horizontalAdvance(textMatrix(0, col)) + kHeaderPadding
-                        : 0;
-        for (int row = model_->headerRows; row < rows(); ++row) {
-            const QString& text = std::as_const(model_->cells)[row][col];
+        int width =
+            headers ? headerMetrics.horizontalAdvance(textMatrix(0, col)) + kHeaderPadding : 0;
+        for (int row = headers; row < rowCount; ++row) {
+            const QString text = textMatrix(row, col);
             // Laying a text out is costly; only texts that could be wider than the widest so far
             // are measured.
             if (letters.mostWidth(text) + kCellPadding > width)
                 width = qMax(width, cellMetrics.horizontalAdvance(text) + kCellPadding);
         }
-        model_->widths[col] = width;
+        widths_[col] = width;
         setColumnWidth(col, width);
     }
 }
 
 void FlexGrid::setColDataType(int col, int type) {
-    if (col >= 0 && col < model_->colCount)
-        model_->types[col] = type;
+    if (showsOwnCells() && col >= 0 && col < cols())
+        cells_->types[col] = type;
 }
 
 int FlexGrid::colDataType(int col) const {
-    return model_->types.value(col);
+    return showsOwnCells() ? cells_->types.value(col) : 0;
 }
 
 void FlexGrid::setEditable(bool editable) {
-    model_->editable = editable;
+    editable_ = editable;
+    cells_->editable = editable;
     setEditTriggers(editable
                         ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
@@ -501,7 +332,7 @@ void FlexGrid::setEditable(bool editable) {
 }
 
 bool FlexGrid::isEditable() const {
-    return model_->editable;
+    return editable_;
 }
 
 bool FlexGrid::isEditing() const {
@@ -509,7 +340,7 @@ bool FlexGrid::isEditing() const {
 }
 
 int FlexGrid::row() const {
-    return model_->gridRow(currentIndex());
+    return gridRow(currentIndex());
 }
 
 int FlexGrid::col() const {
@@ -518,18 +349,18 @@ int FlexGrid::col() const {
 }
 
 void FlexGrid::setCurrentCell(int row, int col) {
-    const QModelIndex index = model_->cellIndex(row, col);
+    const QModelIndex index = cellIndex(row, col);
     if (index.isValid())
         setCurrentIndex(index);
 }
 
 void FlexGrid::setRedraw(bool on) {
-    model_->setRedraw(on);
+    cells_->setRedraw(on);
     setUpdatesEnabled(on);
 }
 
 bool FlexGrid::redraw() const {
-    return model_->redraw;
+    return cells_->redraw;
 }
 
 void FlexGrid::queueTab() {
@@ -537,13 +368,15 @@ void FlexGrid::queueTab() {
 }
 
 bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    const bool opening = state() != EditingState && index.isValid() &&
-                         (model_->flags(index) & Qt::ItemIsEditable) &&
+    // The window's rule is asked about every enabled cell of an editable grid, also where the
+    // model takes no text, so it can say why nothing may be typed there.
+    const bool opening = state() != EditingState && index.isValid() && editable_ &&
+                         (index.flags() & Qt::ItemIsEnabled) &&
                          (trigger == AllEditTriggers || (trigger & editTriggers()));
-    if (opening && beforeEdit && !beforeEdit(model_->gridRow(index), index.column()))
+    if (opening && beforeEdit && !beforeEdit(gridRow(index), index.column()))
         return false;
     if (opening && pointerEdit && (trigger == SelectedClicked || trigger == DoubleClicked)) {
-        pointerEdit(model_->gridRow(index), index.column());
+        pointerEdit(gridRow(index), index.column());
         return false;
     }
     const bool opened = QTableView::edit(index, trigger, event);
@@ -559,7 +392,7 @@ void FlexGrid::commitData(QWidget* editor) {
     }
     closing_ = true;
     const QString text = editor->metaObject()->userProperty().read(editor).toString();
-    if (validateEdit && !validateEdit(model_->gridRow(editing_), editing_.column(), text)) {
+    if (validateEdit && !validateEdit(gridRow(editing_), editing_.column(), text)) {
         textRefused_ = true;
         return;
     }
@@ -588,7 +421,7 @@ void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     QTableView::closeEditor(editor, moves ? QAbstractItemDelegate::NoHint : hint);
     if (committed && cell.isValid() && afterEdit) {
         inAfterEdit_ = true;
-        afterEdit(model_->gridRow(cell), cell.column());
+        afterEdit(gridRow(cell), cell.column());
         inAfterEdit_ = false;
     }
     closing_ = false;
@@ -602,7 +435,7 @@ void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 
 void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    emit currentCellChanged(model_->gridRow(current), current.isValid() ? current.column() : -1);
+    emit currentCellChanged(gridRow(current), current.isValid() ? current.column() : -1);
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
@@ -643,9 +476,9 @@ void FlexGrid::changeEvent(QEvent* event) {
 
 void FlexGrid::applyColumnSettings(int first, int last) {
     for (int col = first; col <= last; ++col) {
-        setColumnHidden(col, model_->hidden.value(col));
-        if (model_->widths.value(col, -1) >= 0)
-            setColumnWidth(col, model_->widths[col]);
+        setColumnHidden(col, hidden_.value(col));
+        if (widths_.value(col, -1) >= 0)
+            setColumnWidth(col, widths_[col]);
     }
 }
 

@@ -16,6 +16,12 @@ class QKeyEvent;
 // learns of the new rows and columns in one step when drawing is switched on again, so filling
 // many rows costs no painting and no per-row bookkeeping of the view.
 //
+// The grid shows its own text cells, or an external table model given to setSourceModel(): then
+// its rows are the model's rows below the header row, which shows the model's header texts;
+// cells are read through the model's data, written through setData (which the model may refuse)
+// and rows found through its match(). The model says which cells are enabled and editable and how
+// they align; the grid keeps the hidden columns, widths and fixed columns it is given.
+//
 // Editing: with setEditable(true) a cell editor opens on typing, F2, a double click or a touch on
 // the current cell. The hooks below let the window refuse an edit, refuse a text (the editor then
 // stays open with it), act on a committed text and see every key first. Tab moves to the next
@@ -28,17 +34,26 @@ public:
     explicit FlexGrid(QWidget* parent = nullptr);
     ~FlexGrid() override;
 
+    // Shows `model` (a table; nullptr: the grid's own text cells again). The column settings
+    // start afresh for it. The model is not taken over.
+    void setSourceModel(QAbstractItemModel* model);
+    QAbstractItemModel* sourceModel() const; // nullptr while the grid shows its own cells
+
     int rows() const; // header row included
+    // Fewer rows drop the last ones; more rows (own cells only) are added empty.
     void setRows(int rows);
-    void setFixedRows(int count); // 1 (the default): row 0 is the header; 0: no header
+    // Own cells: 1 (the default): row 0 is the header; 0: no header. A model always has one.
+    void setFixedRows(int count);
     int fixedRows() const;
     int cols() const;
-    void setCols(int cols);
+    void setCols(int cols); // own cells only: a model has the columns it has
 
     QString textMatrix(int row, int col) const; // empty text outside the grid
-    void setTextMatrix(int row, int col, const QString& text);
+    // False when the cell is outside the grid or the model refused the text.
+    bool setTextMatrix(int row, int col, const QString& text);
 
-    // Appends a row; the text is split at TAB characters into the columns from column 0.
+    // Own cells only: appends a row; the text is split at TAB characters into the columns from
+    // column 0.
     void addItem(const QString& tabSeparatedText);
     void removeItem(int row);
 
@@ -49,11 +64,12 @@ public:
     void setFixedCols(int count); // columns left of `count` take no cursor and no editing
     int fixedCols() const;
     void setColHidden(int col, bool hidden);
-    void setColAlignment(int col, Qt::Alignment alignment); // data cells; headers are centred
+    // Own cells; a model aligns its own. Headers are centred.
+    void setColAlignment(int col, Qt::Alignment alignment);
     void setColWidthTwips(int col, int twips);
     void autoSize(int firstCol, int lastCol); // fit columns to their contents
-    // The type code of a column's values, as the database reported it (QMetaType id); kept for
-    // the caller, the cells stay text.
+    // Own cells: the type code of a column's values, as the database reported it (QMetaType id);
+    // kept for the caller, the cells stay text.
     void setColDataType(int col, int type);
     int colDataType(int col) const;
     void setEditable(bool editable);
@@ -101,11 +117,22 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    bool showsOwnCells() const;
+    int headerRows() const;
+    int gridRow(const QModelIndex& index) const; // -1 for no cell
+    QModelIndex cellIndex(int row, int col) const;
+    void showModel(QAbstractItemModel* model);
     void moveToNextCell(bool backwards = false);
     void fitRowHeightToFinger();
     void applyColumnSettings(int first, int last);
 
-    FlexGridModel* model_;
+    FlexGridModel* cells_; // the grid's own text cells
+    QList<QMetaObject::Connection> modelConnections_;
+    // Column settings of the view, whichever model it shows.
+    QVector<bool> hidden_;
+    QVector<int> widths_; // pixels; -1 until set
+    int fixedCols_ = 0;
+    bool editable_ = false;
     QPersistentModelIndex editing_; // the cell whose editor is open
     bool closing_ = false;          // between a commit of the editor and the end of its handling
     bool textRefused_ = false;      // the last commit was refused: keep the editor open
