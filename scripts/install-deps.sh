@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ccache pkg-config clang-format
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   unixodbc-dev tdsodbc odbc-mdbtools mdbtools mdbtools-dev libglib2.0-dev
   postgresql
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation

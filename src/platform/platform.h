@@ -2,10 +2,12 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The thin layer standing in for the Windows services the program uses. Each service is a small
-// interface with a real implementation (platform_linux.cpp) and a fake in tests/support.
+// interface with a real implementation (platform.cpp, built on Qt, with what differs between the
+// systems in platform_posix.cpp or platform_windows.cpp) and a fake in tests/support.
 
 // Per-user application settings, addressed by application, section and key (the suite's
 // registry store). Absent values read as the empty text.
@@ -61,11 +63,16 @@ public:
     virtual QString defaultPrinterName() = 0;
 };
 
+// The serial ports COMn (ttyS(n-1) on POSIX systems) and the parallel ports LPTn. Nothing here
+// waits for a modem line or a printer, and a serial port another program holds counts as taken.
 class SerialPorts {
 public:
     virtual ~SerialPorts() = default;
     // True when the device (a COMn or LPTn name) can be opened and closed again.
     virtual bool canOpen(const QString& device) = 0;
+    // Sets the serial port COMn to the given speed, 8 data bits, no parity and one stop bit, for
+    // the program that opens it next. False when the port cannot be opened or takes no such line.
+    virtual bool setLine(const QString& port, int baudRate) = 0;
 };
 
 struct Platform {
@@ -81,3 +88,11 @@ struct Platform {
 // The services in use; the real ones unless a test installed others.
 Platform& platform();
 std::unique_ptr<Platform> makeRealPlatform();
+
+// The real serial ports, with COMn and LPTn found where `devicePath` says (the system's own
+// devices in makeRealPlatform(); tests put a pseudo-terminal there).
+std::unique_ptr<SerialPorts>
+makeSerialPorts(std::function<QString(const QString& device)> devicePath);
+
+// What a program file's name ends with: ".exe" on Windows, nothing elsewhere.
+QString executableSuffix();

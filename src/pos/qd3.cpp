@@ -47,16 +47,8 @@ int hexDigit(QChar c) {
     return -1;
 }
 
-// The MODE command of the customer display's port. On Windows the command interpreter's MODE;
-// elsewhere COMn is the serial device ttyS(n-1), set to the same line settings by stty.
-QString comModeCommand(const QString& port) {
-#ifdef Q_OS_WIN
-    return QStringLiteral("CMD /C MODE ") + port + QStringLiteral(" 9600,n,8,1 ");
-#else
-    const int number = port.mid(3).toInt();
-    return QStringLiteral("stty -F /dev/ttyS%1 9600 cs8 -cstopb -parenb").arg(number - 1);
-#endif
-}
+// The customer display's line: 9600 baud, 8 data bits, no parity, one stop bit.
+constexpr int kDisplayBaudRate = 9600;
 
 void loadCustomerDisplay(PosSettings& pos) {
     pos.CDtype = trimBlanks(
@@ -273,7 +265,7 @@ bool ResetComPort(const QString& port) {
                              DialogsPort::Icon::Warning, kProgramTitle);
         return false;
     }
-    if (ShellWait(comModeCommand(port)) == 0)
+    if (platform().serialPorts->setLine(port, kDisplayBaudRate))
         return true;
     WriteLog(QStringLiteral("(ResetComPort)重設COM通訊埠失敗"));
     return false;

@@ -88,7 +88,8 @@ void fdQD3_InitQD3();
 
 // True when the device can be opened; names other than LPTn and COMn count as openable.
 bool CheckPort(const QString& device);
-// Sets COM1 to COM6 to 9600 baud, 8 data bits, no parity, one stop bit; false otherwise.
+// Sets COM1 to COM6 to 9600 baud, 8 data bits, no parity, one stop bit; false otherwise: a
+// warning box for another port, a trace line for a port that cannot be set.
 bool ResetComPort(const QString& port);
 // Each pair of hexadecimal digits becomes the character of that code; an odd last digit is
 // ignored. `ok` (when given) turns false when a pair is no hexadecimal number.

@@ -1,5 +1,6 @@
 // The real platform services on Linux: the per-user settings store, the single-copy lock, the
-// command runner, the session names, the screen in twips and the mouse pointer.
+// command runner, the session names, the screen in twips, the mouse pointer, and the serial and
+// parallel ports (a pseudo-terminal stands in for the customer display's serial port).
 #include "base/failure.h"
 #include "base/utils.h"
 #include "platform/platform.h"
@@ -13,7 +14,56 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QSerialPort>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// A pseudo-terminal: its second end is a serial device as far as a program can tell.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        controller = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (controller >= 0 && ::grantpt(controller) == 0 && ::unlockpt(controller) == 0)
+            device = QString::fromLocal8Bit(::ptsname(controller));
+        if (!device.isEmpty())
+            terminal = ::open(::ptsname(controller), O_RDWR | O_NOCTTY);
+    }
+    ~PseudoTerminal() {
+        if (terminal >= 0)
+            ::close(terminal);
+        if (controller >= 0)
+            ::close(controller);
+    }
+    bool isValid() const { return terminal >= 0; }
+    QString path() const { return device; }
+    termios line() const {
+        termios settings{};
+        ::tcgetattr(terminal, &settings);
+        return settings;
+    }
+    speed_t speed() const {
+        const termios settings = line();
+        return ::cfgetospeed(&settings);
+    }
+    bool setLine(const termios& settings) { return ::tcsetattr(terminal, TCSANOW, &settings) == 0; }
+
+private:
+    int controller = -1;
+    int terminal = -1;
+    QString device;
+};
+
+// The real serial ports with every port name leading to one device.
+std::unique_ptr<SerialPorts> portsOn(const QString& path) {
+    return makeSerialPorts([path](const QString&) { return path; });
+}
+
+} // namespace
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -33,6 +83,13 @@ private slots:
     void busyCursor();
     void serialPortNames_data();
     void serialPortNames();
+    void serialLineIsSetAndStays();
+    void serialPortHeldElsewhere();
+    void devicesThatAreNoSerialPort_data();
+    void devicesThatAreNoSerialPort();
+    void parallelPort_data();
+    void parallelPort();
+    void executableSuffix();
 
 private:
     QTemporaryDir home; // configuration and runtime folders of this test's "user"
@@ -173,6 +230,75 @@ void PlatformTest::serialPortNames_data() {
 void PlatformTest::serialPortNames() {
     QFETCH(QString, device);
     QVERIFY(!real->serialPorts->canOpen(device));
+}
+
+// The display's line is set on the device and stays once the port is closed again; nothing else
+// is needed to open the port.
+void PlatformTest::serialLineIsSetAndStays() {
+    PseudoTerminal display;
+    QVERIFY(display.isValid());
+    termios other = display.line();
+    QVERIFY(::cfsetspeed(&other, B38400) == 0);
+    other.c_cflag |= CSTOPB;
+    QVERIFY(display.setLine(other));
+    QCOMPARE(display.speed(), speed_t(B38400));
+
+    auto ports = portsOn(display.path());
+    QVERIFY(ports->canOpen("COM1"));
+    QCOMPARE(display.speed(), speed_t(B38400)); // a check changes nothing
+    QVERIFY(ports->setLine("COM1", 9600));
+
+    const termios line = display.line();
+    QCOMPARE(::cfgetospeed(&line), speed_t(B9600));
+    QCOMPARE(::cfgetispeed(&line), speed_t(B9600));
+    QCOMPARE(line.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(line.c_cflag & (CSTOPB | PARENB), tcflag_t(0));
+}
+
+// A port that another program has open counts as taken, and is left alone.
+void PlatformTest::serialPortHeldElsewhere() {
+    PseudoTerminal display;
+    QVERIFY(display.isValid());
+    QSerialPort holder(display.path());
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    QVERIFY(holder.setBaudRate(4800));
+    auto ports = portsOn(display.path());
+    QVERIFY(!ports->canOpen("COM2"));
+    QVERIFY(!ports->setLine("COM2", 9600));
+    QCOMPARE(display.speed(), speed_t(B4800));
+}
+
+void PlatformTest::devicesThatAreNoSerialPort_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("no terminal") << "/dev/null";
+    QTest::newRow("missing") << home.filePath("ttyS0");
+    QTest::newRow("plain file") << home.filePath("plain.txt");
+}
+
+void PlatformTest::devicesThatAreNoSerialPort() {
+    QFETCH(QString, path);
+    auto ports = portsOn(path);
+    QVERIFY(!ports->canOpen("COM1"));
+    QVERIFY(!ports->setLine("COM1", 9600));
+}
+
+// A parallel port opens without waiting for a printer; a parallel port takes no line settings.
+void PlatformTest::parallelPort_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("present") << "/dev/null" << true;
+    QTest::newRow("missing") << home.filePath("lp0") << false;
+}
+
+void PlatformTest::parallelPort() {
+    QFETCH(QString, path);
+    auto ports = portsOn(path);
+    QTEST(ports->canOpen("LPT1"), "opens");
+    QVERIFY(!ports->setLine("LPT1", 9600));
+}
+
+void PlatformTest::executableSuffix() {
+    QCOMPARE(::executableSuffix(), QString());
 }
 
 QTEST_MAIN(PlatformTest)

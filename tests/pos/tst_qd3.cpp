@@ -261,48 +261,46 @@ private slots:
         QTest::addColumn<QString>("cdType");
         QTest::addColumn<QString>("cdPort");
         QTest::addColumn<QStringList>("openable");
-        QTest::addColumn<int>("modeExitCode");
+        QTest::addColumn<bool>("lineRefused");
         QTest::addColumn<QString>("heldType");
         QTest::addColumn<QString>("heldPort");
         QTest::addColumn<QStringList>("tried");
-        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("linesSet");
         QTest::addColumn<QString>("traceLine");
         QTest::addColumn<QStringList>("boxes");
 
         const QStringList none;
         QTest::newRow("screen") << "SCREEN"
-                                << "" << none << 0 << "SCREEN"
+                                << "" << none << false << "SCREEN"
                                 << "SCREEN" << none << none << "" << none;
         QTest::newRow("no kind clears port") << ""
-                                             << "COM1" << QStringList{"COM1"} << 0 << ""
+                                             << "COM1" << QStringList{"COM1"} << false << ""
                                              << "" << none << none << "" << none;
         QTest::newRow("no port clears kind") << "VFD"
-                                             << "" << none << 0 << ""
+                                             << "" << none << false << ""
                                              << "" << none << none << "" << none;
         QTest::newRow("COM1 opens")
             << " VFD "
-            << " COM1 " << QStringList{"COM1"} << 0 << "VFD"
-            << "COM1" << QStringList{"COM1"}
-            << QStringList{"stty -F /dev/ttyS0 9600 cs8 -cstopb -parenb"} << "" << none;
+            << " COM1 " << QStringList{"COM1"} << false << "VFD"
+            << "COM1" << QStringList{"COM1"} << QStringList{"COM1 9600"} << "" << none;
         QTest::newRow("COM3 held elsewhere")
             << "VFD"
-            << "COM3" << none << 0 << "VFD"
+            << "COM3" << none << false << "VFD"
             << "COM3" << QStringList{"COM3"} << none << "CD連接埠:COM3無法開啟" << none;
-        QTest::newRow("MODE fails") << "VFD"
-                                    << "COM6" << QStringList{"COM6"} << 1 << "VFD"
-                                    << "COM6" << QStringList{"COM6"}
-                                    << QStringList{"stty -F /dev/ttyS5 9600 cs8 -cstopb -parenb"}
-                                    << "(ResetComPort)重設COM通訊埠失敗" << none;
+        QTest::newRow("line not taken") << "VFD"
+                                        << "COM6" << QStringList{"COM6"} << true << "VFD"
+                                        << "COM6" << QStringList{"COM6"} << QStringList{"COM6 9600"}
+                                        << "(ResetComPort)重設COM通訊埠失敗" << none;
         QTest::newRow("COM7 opens")
             << "VFD"
-            << "COM7" << QStringList{"COM7"} << 0 << "VFD"
+            << "COM7" << QStringList{"COM7"} << false << "VFD"
             << "COM7" << QStringList{"COM7"} << none << ""
             << QStringList{"messageBox|歐恩票券上傳作業|(ResetComPort)只能重設COM1-COM6通訊埠"};
         QTest::newRow("small letters untested") << "VFD"
-                                                << "com1" << QStringList{"COM1"} << 0 << "VFD"
+                                                << "com1" << QStringList{"COM1"} << false << "VFD"
                                                 << "com1" << none << none << "" << none;
         QTest::newRow("parallel port untested") << "VFD"
-                                                << "LPT1" << none << 0 << "VFD"
+                                                << "LPT1" << none << false << "VFD"
                                                 << "LPT1" << none << none << "" << none;
     }
 
@@ -310,18 +308,19 @@ private slots:
         QFETCH(QString, cdType);
         QFETCH(QString, cdPort);
         QFETCH(QStringList, openable);
-        QFETCH(int, modeExitCode);
+        QFETCH(bool, lineRefused);
         fakes->settings->setValue("QD3", "CD", "CDtype", cdType);
         fakes->settings->setValue("QD3", "CD", "CDport", cdPort);
         fakes->serialPorts->openable = openable;
-        fakes->processes->exitCode = modeExitCode;
+        fakes->serialPorts->lineRefused = lineRefused;
 
         fdQD3_InitQD3();
 
         QTEST(posSettings().CDtype, "heldType");
         QTEST(posSettings().CDport, "heldPort");
         QTEST(fakes->serialPorts->tried, "tried");
-        QTEST(fakes->processes->commands, "commands");
+        QTEST(fakes->serialPorts->linesSet, "linesSet");
+        QCOMPARE(fakes->processes->commands, QStringList()); // no command sets the line
         QFETCH(QString, traceLine);
         if (traceLine.isEmpty())
             QVERIFY(traceLog().isEmpty());

@@ -72,9 +72,15 @@ struct FakePrinters : Printers {
 struct FakeSerialPorts : SerialPorts {
     QStringList openable; // device names (upper case) that open
     QStringList tried;
+    bool lineRefused = false; // setLine fails
+    QStringList linesSet;     // "COM1 9600" for each setLine
     bool canOpen(const QString& device) override {
         tried << device;
         return openable.contains(device.toUpper());
+    }
+    bool setLine(const QString& port, int baudRate) override {
+        linesSet << port + QLatin1Char(' ') + QString::number(baudRate);
+        return !lineRefused;
     }
 };
 
