@@ -1,10 +1,15 @@
 #include "dialogs/windowdialogs.h"
 #include "start/bmrozav.h"
+#include "start/commandline.h"
 
 #include <QApplication>
 
-// The program reads no arguments; Main runs the start-up order and the window takes over.
+// Without arguments the window opens: Main runs the start-up order and the window takes over.
+// With any argument the command line runs instead, and it is decided before any application
+// object exists, because a QApplication would need a display that a scheduler does not have.
 int main(int argc, char* argv[]) {
+    if (isCommandLineRun(argc))
+        return runCommandLine(argc, argv);
     QApplication app(argc, argv);
     // Every question and notice of the program goes to the real windows from the start on.
     WindowDialogs windows;

@@ -91,26 +91,42 @@ public:
     QString userName() override { return os::logonUserName(); }
 };
 
+// A run from the command line has no display and no QGuiApplication: it has no browser to
+// hand an address to, no bell and no pointer, and Qt's calls for them need that application.
 class QtDesktop final : public Desktop {
 public:
-    bool openUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
-    void beep() override { QApplication::beep(); }
+    bool openUrl(const QString& url) override {
+        return hasDisplay() && QDesktopServices::openUrl(QUrl(url));
+    }
+    void beep() override {
+        if (hasDisplay())
+            QApplication::beep();
+    }
     QSize screenSizeTwips() override {
-        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QScreen* screen = hasDisplay() ? QGuiApplication::primaryScreen() : nullptr;
         if (!screen)
             return {};
         const QSize pixels = screen->size();
         return QSize(int(pixelsToTwips(pixels.width())), int(pixelsToTwips(pixels.height())));
     }
     void setBusyCursor(bool busy) override {
+        if (!hasDisplay())
+            return;
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             restoreDefaultCursor();
     }
     void restoreDefaultCursor() override {
+        if (!hasDisplay())
+            return;
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
+    }
+
+private:
+    static bool hasDisplay() {
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     }
 };
 

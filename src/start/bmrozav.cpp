@@ -54,10 +54,14 @@ bool Main() {
     return StartIn(QCoreApplication::applicationDirPath());
 }
 
+void StartWithoutWindow(const QString& programFolder) {
+    makeProgramFolderCurrent(programFolder);
+    setUpSettingsAndDatabase();
+}
+
 bool StartIn(const QString& programFolder) {
     try {
-        makeProgramFolderCurrent(programFolder);
-        setUpSettingsAndDatabase();
+        StartWithoutWindow(programFolder);
         return showWorkstation();
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("sub_Main"), failure);

@@ -12,3 +12,9 @@ bool Main();
 // folder becomes current, then the settings, catalogue, database, POS settings and the window.
 // Main runs them for the program's own folder.
 bool StartIn(const QString& programFolder);
+
+// The start-up steps that a run without the window shares with it, for a program whose file lies
+// in `programFolder`: the folder becomes current, then the settings, catalogue, database and
+// POS settings, each reporting its own failures. It takes no single-copy lock, so such a run can
+// go beside an open window. Throws Failure when the folder cannot be made current.
+void StartWithoutWindow(const QString& programFolder);

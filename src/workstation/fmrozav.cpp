@@ -19,7 +19,6 @@
 #include "widgets/statuspanel.h"
 #include "workstation/busywindow.h"
 #include "workstation/orntk.h"
-#include "workstation/upload.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -308,7 +307,7 @@ bool fmROZAV::load() {
         showVersion();
         showToday();
         processPendingEvents();
-        uploadCodeOffset = readUploadCodeOffset(globals().IniFile);
+        uploadSettings = readUploadSettings(globals().IniFile);
         InitForm();
         if (ending)
             return false;
@@ -455,19 +454,26 @@ void fmROZAV::cmdDayReport_Click() {
 
 void fmROZAV::cmdUpLoad_Click() {
     try {
-        const QString address =
-            uploadAddress(HostAddress, posSettings().BusinessDate, uploadCodeOffset);
-        WriteAPLog(kSuiteId, globals().ExeName, QStringLiteral("票券上傳"), address);
-        WriteLog(address);
-        platform().desktop->openUrl(address); // the browser's outcome is not observed
-        {
-            BusyWindow busy(this);
-            waitWithEvents(kUploadWaitMs);
+        const UploadRequest request =
+            prepareUpload(uploadSettings, HostAddress, posSettings().BusinessDate);
+        const UploadOutcome outcome = uploadWhileBusy(request);
+        if (!outcome.succeeded()) {
+            DispElaMsg(*elaMsg, QStringLiteral("上傳失敗"));
+            throw outcome.failure();
         }
         DispElaMsg(*elaMsg, QStringLiteral("上傳完成"));
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("fmROZAV_cmdUpLoad_Click"), failure);
     }
+}
+
+// The window takes no input until the upload is over, and keeps repainting while it waits.
+UploadOutcome fmROZAV::uploadWhileBusy(const UploadRequest& request) {
+    BusyWindow busy(this);
+    const UploadOutcome outcome = runUpload(request);
+    if (outcome.succeeded() && request.mode == UploadMode::Browser)
+        waitWithEvents(kUploadWaitMs); // the browser is not watched: give it its time
+    return outcome;
 }
 
 void fmROZAV::cmdAddNew_Click() {

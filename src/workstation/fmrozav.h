@@ -1,5 +1,6 @@
 #pragma once
 
+#include "upload/hostupload.h"
 #include "workstation/couponrecords.h"
 #include "workstation/orderreader.h"
 #include "workstation/staffcouponediting.h"
@@ -7,7 +8,6 @@
 #include <QWidget>
 
 #include <array>
-#include <optional>
 
 class FlexGrid;
 class QCheckBox;
@@ -82,6 +82,7 @@ private:
     void readSwitches();
     bool makeVoucherTable();
     void checkPrinter();
+    UploadOutcome uploadWhileBusy(const UploadRequest& request);
 
     void tabPage_Switch(int newTab);
     void saveSwitch(const QString& logName, const QString& key, bool ticked);
@@ -108,7 +109,7 @@ private:
 
     QString OutletCode;  // parameter OUTLET, written into every stored voucher
     QString HostAddress; // parameter HS_DBSource, the host the upload goes to
-    std::optional<int> uploadCodeOffset;
+    UploadSettings uploadSettings;
     OrderReader orders;
     CouponRecords records;
     StaffCouponEditing editing;

@@ -47,13 +47,14 @@ struct FakeSessionInfo : SessionInfo {
 
 struct FakeDesktop : Desktop {
     QStringList openedUrls;
+    bool browserOpens = true; // false: no browser can open an address
     int beeps = 0;
     QSize screen{15360, 11520};
     bool busy = false;
     int cursorRestores = 0;
     bool openUrl(const QString& url) override {
         openedUrls << url;
-        return true;
+        return browserOpens;
     }
     void beep() override { ++beeps; }
     QSize screenSizeTwips() override { return screen; }

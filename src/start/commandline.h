@@ -1,0 +1,25 @@
+#pragma once
+
+// The day's work from the command line, for a scheduler at closing time: "ROZAV --upload",
+// "ROZAV --help", "ROZAV --version". Such a run needs no display: it creates a QCoreApplication
+// only, shows no window and no box (ConsoleDialogs sends their messages to standard error), and
+// uses the window's settings file, database, logs and activity log. It takes no single-copy
+// lock, so it runs beside an open window.
+//
+// Each step prints one summary line on standard output; the process's exit code tells how the
+// run ended.
+
+namespace ExitCode {
+constexpr int kOk = 0;
+constexpr int kUsage = 2;        // unknown option, extra argument, nothing to do
+constexpr int kUnusable = 3;     // no settings file, no database, or no business date
+constexpr int kReadFailed = 4;   // the read of the day's orders failed
+constexpr int kUploadFailed = 5; // the upload was refused or failed
+} // namespace ExitCode
+
+// True when the program was started with arguments: the command line runs, not the window.
+bool isCommandLineRun(int argc);
+
+// Runs the command line and gives the exit code. It creates the QCoreApplication it needs, so
+// no application object may exist when it is called.
+int runCommandLine(int argc, char* argv[]);

@@ -1,0 +1,68 @@
+#include "start/consoledialogs.h"
+
+#include "base/globals.h"
+
+#include <cstdio>
+
+namespace {
+
+// One message on standard error: its title, then its text with the console's line ends. The
+// console's own encoding, so a Windows console shows the Chinese as well.
+void say(const QString& title, const QString& text) {
+    QString block = QLatin1Char('[') + title + QStringLiteral("] ") + text;
+    block.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!block.endsWith(QLatin1Char('\n')))
+        block += QLatin1Char('\n');
+    std::fputs(block.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// Input nobody can give: the prompt is told, the answer is "cancel".
+bool cancelInput(const QString& title, const QString& prompt, QString& answer) {
+    const QString cancelled = QStringLiteral("命令列執行，無法輸入: 取消");
+    say(title, prompt.isEmpty() ? cancelled : prompt + QLatin1Char('\n') + cancelled);
+    answer.clear();
+    return false;
+}
+
+} // namespace
+
+bool ConsoleDialogs::showMsg(const QString& msg, const QString& title, const QString&, ResultSet*,
+                             const QString&, const QString&, bool) {
+    say(title, msg);
+    return false;
+}
+
+bool ConsoleDialogs::numKeyInput(QString& text, const QString& header, const QString&) {
+    return cancelInput(kProgramTitle, header, text);
+}
+
+bool ConsoleDialogs::alphaKeyInput(QString& text, const QString& header, const QString&) {
+    return cancelInput(kProgramTitle, header, text);
+}
+
+bool ConsoleDialogs::pickRst(ResultSet&, const QString& head1, const QString& head2,
+                             QString& pickCode, QString& pickDscp) {
+    pickDscp.clear();
+    return cancelInput(kProgramTitle, head1 + QLatin1Char('/') + head2, pickCode);
+}
+
+void ConsoleDialogs::messageBox(const QString& text, Icon, const QString& title) {
+    say(title, text);
+}
+
+bool ConsoleDialogs::question(const QString& text, const QString& title) {
+    say(title, text + QStringLiteral("\n命令列執行，回答: 否"));
+    return false;
+}
+
+bool ConsoleDialogs::inputBox(const QString& prompt, const QString& title, const QString&,
+                              QString& answer) {
+    return cancelInput(title, prompt, answer);
+}
+
+// The prompt of a password box shows the connection string, masked or not: only the title goes.
+bool ConsoleDialogs::passwordBox(const QString&, const QString& title, const QString&,
+                                 QString& answer) {
+    return cancelInput(title, QString(), answer);
+}
