@@ -16,8 +16,9 @@
 #include "pos/qd3.h"
 #include "print/posprinters.h"
 #include "start/settingscommands.h"
+#include "upload/hostupload.h"
+#include "upload/upload.h"
 #include "workstation/orntk.h"
-#include "workstation/upload.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -52,8 +53,26 @@ const QList<KnownKey>& knownKeys() {
         {QStringLiteral("NatecPort"), QStringLiteral("空白")},
         {kBatchKeyCodeKey, QStringLiteral("批次金鑰為空白")},
         {kUploadCodeOffsetKey, QStringLiteral("無法上傳"), true},
+        {kUploadModeKey, QStringLiteral("以瀏覽器開啟上傳網頁 (browser)")},
+        {kUploadTimeoutKey, QStringLiteral("直接上傳時等候主機 30 秒")},
     };
     return keys;
+}
+
+// What is wrong with a value of the upload's keys that is set, or nothing when it is usable.
+QString uploadKeyProblem(const QString& key, const QString& iniFile) {
+    const UploadSettings upload = readUploadSettings(iniFile);
+    if (key == kUploadCodeOffsetKey &&
+        (!upload.codeOffset || *upload.codeOffset < kMinUploadCodeOffset ||
+         *upload.codeOffset > kMaxUploadCodeOffset))
+        return QStringLiteral(" 不是整數，或不在 %1 到 %2 之間: 無法上傳")
+            .arg(kMinUploadCodeOffset)
+            .arg(kMaxUploadCodeOffset);
+    if (key == kUploadModeKey && !upload.mode)
+        return QStringLiteral(" 不是 browser 或 direct: 無法上傳");
+    if (key == kUploadTimeoutKey && !upload.timeout)
+        return QStringLiteral(" 不是 1 到 %1 的整數: 無法上傳").arg(kMaxUploadTimeout.count());
+    return {};
 }
 
 bool isKnownKey(const QByteArray& key) {
@@ -188,8 +207,9 @@ private:
         } else if (value.isEmpty()) {
             add(item, QStringLiteral("未設定，") + known.whenAbsent,
                 known.required ? Verdict::Blocking : Verdict::Note);
-        } else if (known.key == kUploadCodeOffsetKey && !readUploadCodeOffset(iniFile)) {
-            add(item, shown + QStringLiteral(" 不是整數: 無法上傳"), Verdict::Blocking);
+        } else if (const QString problem = uploadKeyProblem(known.key, iniFile);
+                   !problem.isEmpty()) {
+            add(item, shown + problem, Verdict::Blocking);
         } else {
             add(item, shown, Verdict::Ok);
         }
