@@ -80,7 +80,8 @@ private slots:
         for (const char* package :
              {"libqt6sql6-psql", "libqt6sql6-odbc", "libqt6sql6-sqlite", "tdsodbc", "odbc-mdbtools",
               "fonts-arphic-uming", "fonts-arphic-ukai", "fonts-liberation", "qt6-qpa-plugins",
-              "libqt6widgets6", "libqt6sql6 ", "libqt6printsupport6", "libqt6serialport6"})
+              "libqt6widgets6", "libqt6sql6 ", "libqt6printsupport6", "libqt6serialport6",
+              "libqt6network6"})
             QVERIFY2(depends.output.contains(QLatin1String(package)), package);
     }
 
