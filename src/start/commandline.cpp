@@ -1,21 +1,26 @@
 #include "start/commandline.h"
 
 #include "base/errorlog.h"
+#include "base/fonts.h"
 #include "base/globals.h"
 #include "base/utils.h"
 #include "base/version.h"
 #include "db/dbclient.h"
 #include "db/params.h"
 #include "pos/qd3.h"
+#include "print/dayreportdocument.h"
 #include "start/bmrozav.h"
 #include "start/consoledialogs.h"
 #include "upload/hostupload.h"
+#include "vouchers/dayreport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,9 +73,41 @@ int uploadDay(const QCommandLineParser&) {
     }
 }
 
+const QCommandLineOption& reportOption() {
+    static const QCommandLineOption option(QStringLiteral("report"),
+                                           QStringLiteral("把營業日的日報表寫成 PDF 檔"),
+                                           QStringLiteral("FILE.pdf"));
+    return option;
+}
+
+// The end-of-day report as the window's 日報表 shows it, written as a PDF. A database that cannot
+// answer its statements is as unusable as one that cannot be opened; a file that cannot be
+// written is the report's own failure, and nothing half-written is left under its name.
+int writeDayReport(const QCommandLineParser& parser) {
+    const QString businessDate = posSettings().BusinessDate;
+    const QString path = parser.value(reportOption());
+    DayReport day;
+    try {
+        day = buildBusinessDayReport();
+    } catch (const Failure& failure) {
+        ErrLogMsg(QStringLiteral("CommandLine_Report"), failure);
+        report(QStringLiteral("日報表: 失敗，營業日 %1，%2").arg(businessDate, failure.message));
+        return ExitCode::kUnusable;
+    }
+    QString error;
+    if (!writeDayReportPdf(day, path, error)) {
+        ErrLogMsg(QStringLiteral("CommandLine_Report"), Failure{-1, error});
+        report(QStringLiteral("日報表: 失敗，營業日 %1，%2").arg(businessDate, error));
+        return ExitCode::kReportFailed;
+    }
+    report(QStringLiteral("日報表: 完成，營業日 %1，%2").arg(businessDate, path));
+    return ExitCode::kOk;
+}
+
 // The steps, in the order they run. A new command is one more row and its function.
 std::vector<Step> steps() {
     return {
+        {QStringLiteral("日報表"), reportOption(), Needs::Workstation, writeDayReport},
         {QStringLiteral("上傳"),
          QCommandLineOption(QStringLiteral("upload"),
                             QStringLiteral("把營業日直接上傳到歐恩系統主機 (不經瀏覽器)")),
@@ -125,7 +162,8 @@ QString helpText(const std::vector<Step>& all) {
     lines << QString() << QStringLiteral("結束代碼:") << QStringLiteral("  0  完成")
           << QStringLiteral("  2  選項錯誤")
           << QStringLiteral("  3  設定檔或資料庫無法使用 (或沒有營業日)")
-          << QStringLiteral("  4  讀取點單失敗") << QStringLiteral("  5  上傳失敗");
+          << QStringLiteral("  4  讀取點單失敗") << QStringLiteral("  5  上傳失敗")
+          << QStringLiteral("  6  日報表無法寫入");
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -219,11 +257,37 @@ bool isCommandLineRun(int argc) {
     return argc > 1;
 }
 
+namespace {
+
+// Whether the arguments ask for the report, looked at before any application object exists.
+bool asksForReport(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        for (const char* form : {"--report", "-report"})
+            if (argument == form || argument.startsWith(QByteArray(form) + '='))
+                return true;
+    }
+    return false;
+}
+
+// Laying out and drawing the report's text needs a QGuiApplication; the offscreen platform gives
+// it one without any display. Every other command needs only the core.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
+    if (!asksForReport(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    registerFontSubstitutions();
+    return app;
+}
+
+} // namespace
+
 int runCommandLine(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     ConsoleDialogs console;
     setDialogs(&console);
-    const int code = runSteps(app.arguments());
+    const int code = runSteps(app->arguments());
     setDialogs(nullptr);
     return code;
 }

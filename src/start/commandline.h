@@ -1,10 +1,11 @@
 #pragma once
 
 // The day's work from the command line, for a scheduler at closing time: "ROZAV --upload",
-// "ROZAV --help", "ROZAV --version". Such a run needs no display: it creates a QCoreApplication
-// only, shows no window and no box (ConsoleDialogs sends their messages to standard error), and
-// uses the window's settings file, database, logs and activity log. It takes no single-copy
-// lock, so it runs beside an open window.
+// "ROZAV --report FILE.pdf", "ROZAV --help", "ROZAV --version". Such a run needs no display: it
+// creates a QCoreApplication only (the report, which lays out and draws text, a QGuiApplication
+// on the offscreen platform), shows no window and no box (ConsoleDialogs sends their messages to
+// standard error), and uses the window's settings file, database, logs and activity log. It takes
+// no single-copy lock, so it runs beside an open window.
 //
 // Each step prints one summary line on standard output; the process's exit code tells how the
 // run ended.
@@ -15,11 +16,12 @@ constexpr int kUsage = 2;        // unknown option, extra argument, nothing to d
 constexpr int kUnusable = 3;     // no settings file, no database, or no business date
 constexpr int kReadFailed = 4;   // the read of the day's orders failed
 constexpr int kUploadFailed = 5; // the upload was refused or failed
+constexpr int kReportFailed = 6; // the report's PDF could not be written
 } // namespace ExitCode
 
 // True when the program was started with arguments: the command line runs, not the window.
 bool isCommandLineRun(int argc);
 
-// Runs the command line and gives the exit code. It creates the QCoreApplication it needs, so
-// no application object may exist when it is called.
+// Runs the command line and gives the exit code. It creates the application object it needs, so
+// none may exist when it is called.
 int runCommandLine(int argc, char* argv[]);

@@ -5,10 +5,13 @@
 #include "base/big5.h"
 #include "loopbackhost.h"
 #include "testdatabase.h"
+#include "workstation/orntk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -97,6 +100,31 @@ private:
         return file.open(QIODevice::ReadOnly) ? Big5::toUnicode(file.readAll()) : QString();
     }
 };
+
+// The text pdftotext finds in a PDF, its blanks between columns made single.
+QString pdfText(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(kRunLimitMs) || pdftotext.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+}
+
+// The voucher table with a gift voucher and a staff coupon of the business date, a staff coupon
+// of an earlier day under the same company and number, and a bill of the orders whose coupon
+// was never stored.
+void storeVouchers(TestDatabase& db) {
+    db.exec(createTableStatements(QStringLiteral("SQLITE")).constFirst());
+    db.exec(QStringLiteral(
+        "INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, PAY_AMT, ORNFlag) VALUES "
+        "('2024/05/06 00:00:00', 'B000000001', 'VR', 'V500', 1234.5, ''), "
+        "('2024/05/06 00:00:00', 'B000000002', 'BE', 'A01 123456C00001', 150, ''), "
+        "('2024/04/30 00:00:00', 'B000000077', 'BE', 'A01 654321C00001', 150, 'Y')"));
+    db.exec(QStringLiteral("INSERT INTO ORDERI (checkno, seq, refcheckno, itemname, itemcode, amt, "
+                           "remark, opdate) VALUES ('X', 1, 'B000000055', 'n', 'BE', -88, "
+                           "'C00009', NULL)"));
+}
 
 } // namespace
 
@@ -229,6 +257,69 @@ private slots:
             QVERIFY(!errors.contains(QStringLiteral("<html>")));
             QVERIFY2(run.err.contains(entry), qPrintable(run.err));
         }
+    }
+
+    // The report of the business date as a PDF, without any display: its date, the gift-voucher
+    // total, the coupon bill of the orders not stored, and a coupon stored on two days with both
+    // bills.
+    void reportAsPdf() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QFAIL("pdftotext (poppler-utils) is missing: run scripts/install-deps.sh");
+        Workstation workstation;
+        workstation.writeSettings(QString());
+        storeVouchers(workstation.db);
+        const QString path = workstation.home.filePath(QStringLiteral("day.pdf"));
+
+        const Run run = workstation.run({QStringLiteral("--report"), path});
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.outLines(), QStringList{QStringLiteral("日報表: 完成，營業日 ") +
+                                             kBusinessDate + QStringLiteral("，") + path});
+        const QString text = pdfText(path);
+        QVERIFY2(text.contains(QStringLiteral("營業日 2024/05/06")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("禮券合計 1 1234.5")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("B000000055 C00009 88")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("A01 C00001 2024/04/30 B000000077 654321 150")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("A01 C00001 2024/05/06 B000000002 123456 150")),
+                 qPrintable(text));
+        QCOMPARE(workstation.errorLog(), QString());
+    }
+
+    // A run that cannot make the report says why and leaves no file: the settings or the
+    // database unusable (3), the file not writable (6).
+    void reportRefused_data() {
+        QTest::addColumn<QString>("settings"); // "none", "usable", "no table"
+        QTest::addColumn<QString>("file");     // under the working folder
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no settings file") << "none"
+                                          << "day.pdf" << 3;
+        QTest::newRow("no voucher table") << "no table"
+                                          << "day.pdf" << 3;
+        QTest::newRow("missing folder") << "usable"
+                                        << "no/such/day.pdf" << 6;
+        QTest::newRow("a folder by that name") << "usable"
+                                               << "taken" << 6;
+    }
+    void reportRefused() {
+        QFETCH(QString, settings);
+        QFETCH(QString, file);
+        Workstation workstation;
+        if (settings != QLatin1String("none"))
+            workstation.writeSettings(QString());
+        if (settings == QLatin1String("usable"))
+            storeVouchers(workstation.db);
+        QVERIFY(QDir(workstation.home.path()).mkdir(QStringLiteral("taken")));
+        const QString path = workstation.home.filePath(file);
+
+        const Run run = workstation.run({QStringLiteral("--report"), path});
+
+        QTEST(run.exitCode, "exitCode");
+        QCOMPARE(run.outLines().size(), 1);
+        QVERIFY2(run.out.contains(QStringLiteral(": 失敗")), qPrintable(run.out));
+        QVERIFY(!QFileInfo(path).isFile());
+        QCOMPARE(QDir(workstation.home.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     // The window holds the single-copy lock of the session; the command line takes none.
