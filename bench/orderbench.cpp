@@ -8,7 +8,7 @@
 #include "widgets/flexgrid.h"
 #include "workstation/fmrozav.h"
 #include "workstation/orderreader.h"
-#include "workstation/orntk.h"
+#include "vouchers/voucherstore.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -165,7 +165,7 @@ double OrderBench::timeListing(int records) {
 double OrderBench::timeFetch(int records) {
     QSqlQuery query(gCNT().database());
     query.setForwardOnly(true);
-    const QString sql = dayListingSql(kBenchBusinessDate);
+    const QString sql = VoucherStore::dayListingSql(kBenchBusinessDate);
 
     QElapsedTimer timer;
     timer.start();

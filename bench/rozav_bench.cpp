@@ -28,7 +28,7 @@
 #include "dialogs/dialogsport.h"
 #include "pos/qd3.h"
 #include "workstation/fmrozav.h"
-#include "workstation/orntk.h"
+#include "vouchers/voucherstore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -131,7 +131,7 @@ int runOrders(const QCommandLineParser& args) {
         openProgramConnection(db.connectionString());
         if (onSqlite && i == 0)
             describeSqlite();
-        if (!fmROZAV_CreateTable())
+        if (!VoucherStore(gCNT()).createTable())
             benchFail(QStringLiteral("the program could not create ORN_TK"));
 
         fmROZAV window; // never shown
@@ -229,7 +229,7 @@ int runFillDay(const QCommandLineParser& args) {
     const QString file = QFileInfo(args.value(QStringLiteral("sqlite"))).absoluteFilePath();
     BenchDatabase db = BenchDatabase::sqlite(file, BenchDatabase::Start::Existing);
     openProgramConnection(db.connectionString());
-    if (!fmROZAV_CheckTable() && !fmROZAV_CreateTable())
+    if (!VoucherStore(gCNT()).tableExists() && !VoucherStore(gCNT()).createTable())
         benchFail(QStringLiteral("the program could not create ORN_TK"));
     db.seedDayRecords(businessDateOf(db), args.value(QStringLiteral("records")).toInt());
     gCNT().close();

@@ -18,7 +18,7 @@
 #include "start/settingscommands.h"
 #include "upload/hostupload.h"
 #include "upload/upload.h"
-#include "workstation/orntk.h"
+#include "vouchers/voucherstore.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -273,7 +273,7 @@ private:
     }
 
     void checkVoucherTable() {
-        if (fmROZAV_CheckTable())
+        if (VoucherStore(gCNT()).tableExists())
             add(QStringLiteral("資料表 ORN_TK"), QStringLiteral("存在"), Verdict::Ok);
         else
             add(QStringLiteral("資料表 ORN_TK"),

@@ -13,6 +13,7 @@ std::optional<Money> Money::parse(const QString& input) {
     qint64 fraction = 0;
     int decimals = -1; // -1 until the decimal point
     int digits = 0;
+    bool roundUp = false; // the first decimal past the fourth is 5 or more
     for (; at < text.size(); ++at) {
         const QChar ch = text[at];
         if (ch == QLatin1Char('.') && decimals < 0) {
@@ -29,14 +30,17 @@ std::optional<Money> Money::parse(const QString& input) {
             whole = whole * 10 + digit;
         } else if (++decimals <= 4) {
             fraction = fraction * 10 + digit;
-        } else if (digit != 0) {
-            return std::nullopt; // finer than the money columns keep
+        } else if (decimals == 5) {
+            roundUp = digit >= 5; // finer than the money columns keep: rounded, as they round
         }
     }
     if (digits == 0)
         return std::nullopt;
     for (int d = qMax(decimals, 0); d < 4; ++d)
         fraction *= 10;
+    fraction += roundUp ? 1 : 0;
+    if (whole > (std::numeric_limits<qint64>::max() - fraction) / kScale)
+        return std::nullopt;
     const qint64 units = whole * kScale + fraction;
     return Money(negative ? -units : units);
 }

@@ -17,7 +17,7 @@ public:
     static constexpr Money fromWhole(qint64 whole) { return Money(whole * kScale); }
 
     // A decimal text ("-12", "3.5", " 0.1250 "): an optional sign, digits with at most one
-    // decimal point, at most four decimals; none for anything else.
+    // decimal point; decimals past the fourth round half away from zero. None for anything else.
     static std::optional<Money> parse(const QString& text);
     // A value as the database gives it: integers and exact decimal texts as they are, a floating
     // value rounded to the nearest ten-thousandth; none for a null or a value that is no number.

@@ -87,13 +87,16 @@ public:
     static constexpr int kLockWaitSeconds = 60;
 
     explicit DayWrite(VoucherStore& store); // throws Failure when the lock is not had in time
-    ~DayWrite();                           // commits; a failing commit is passed over
+    ~DayWrite();                            // commits; a failing commit is passed over
     DayWrite(const DayWrite&) = delete;
     DayWrite& operator=(const DayWrite&) = delete;
 
     void commit(); // throws Failure
 
 private:
+    void begin(const QString& dbType);
+    void abandon(const QString& dbType);
+
     VoucherStore& store;
     bool open = false;
 };

@@ -5,23 +5,22 @@
 #include "db/dbclient.h"
 #include "dialogs/dialogsport.h"
 #include "pos/qd3.h"
+#include "vouchers/voucherstore.h"
 #include "widgets/dispelamsg.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
-#include "workstation/orntk.h"
 
 #include <initializer_list>
 #include <utility>
 
 namespace {
 
-// Field widths, in bytes of Big5, of a staff coupon's PAY_REF: company, staff code, coupon.
-constexpr int kCompanyWidth = 4;
-constexpr int kStaffWidth = 6;
-constexpr int kCouponWidth = 6;
-
 const QString kKeyTaken = QStringLiteral("此記錄已輸入，請先刪除之前的記錄");
+
+// A stored row that is gone or has been marked by the host since it was listed.
+constexpr int kRowGoneError = 3021;
+const QString kRowGone = QStringLiteral("此筆記錄已被刪除或已上傳，請重新讀取");
 
 int appendRow(FlexGrid& grid) {
     const int row = grid.rows();
@@ -38,7 +37,8 @@ void writeCells(FlexGrid& grid, int row, std::initializer_list<std::pair<int, QS
 
 CouponRecords::CouponRecords(fmROZAV& window)
     : window(window)
-    , prompts_(window.statusPanel()) {}
+    , prompts_(window.statusPanel())
+    , store(gCNT()) {}
 
 void CouponRecords::fitColumns(FlexGrid& grid) {
     grid.autoSize(0, grid.cols() - 1);
@@ -184,9 +184,11 @@ void CouponRecords::deleteCurrent() {
         const int row = grid.row();
         if (CheckRec(grid, row, markCol) && askDelete(row)) {
             // Both grids keep the record number in column 1.
-            const double rno = leadingNumber(grid.textMatrix(row, BECol::RNo));
-            if (rno > 0)
-                gCNT().execute(recordDeleteSql(rno));
+            Voucher stored;
+            if (const qint64 rno = grid.textMatrix(row, BECol::RNo).toLongLong(); rno > 0)
+                stored.rno = rno;
+            if (stored.isStored() && store.remove(stored) == VoucherStore::Change::RowGone)
+                throw Failure{kRowGoneError, kRowGone};
             grid.removeItem(row);
         }
     } catch (const Failure& failure) {
@@ -235,38 +237,37 @@ bool CouponRecords::FindRow(const FlexGrid& grid, const QString& key, int& found
 void CouponRecords::UpdateBE(int row) {
     try {
         FlexGrid& grid = window.staffCoupons();
-        const QString company = grid.textMatrix(row, BECol::Company).trimmed();
-        if (grid.textMatrix(row, BECol::Coupon).trimmed().isEmpty()) {
+        Voucher voucher;
+        voucher.payCode = PayCode::StaffCoupon;
+        voucher.company = grid.textMatrix(row, BECol::Company).trimmed();
+        voucher.staff = grid.textMatrix(row, BECol::Staff);
+        voucher.coupon = grid.textMatrix(row, BECol::Coupon);
+        voucher.bill = grid.textMatrix(row, BECol::CheckSeq);
+        // The key follows the coupon number, however it was changed, so the duplicate checks
+        // of the add and change buttons test the coupon the row now holds.
+        grid.setTextMatrix(row, BECol::Key, voucher.key());
+        if (voucher.coupon.trimmed().isEmpty()) {
             DispElaMsg(window.statusPanel(), QStringLiteral("一定輸入券號"));
             return;
         }
-        if (company.isEmpty()) {
+        if (voucher.company.isEmpty()) {
             DispElaMsg(window.statusPanel(), QStringLiteral("請一定要指定公司簡稱"));
             return;
         }
-        const double rno = leadingNumber(grid.textMatrix(row, BECol::RNo));
-        ORN_TK_Rec rec;
-        rec.RNo = rno;
-        rec.CheckDate = posSettings().BusinessDate;
-        rec.CheckSeq = grid.textMatrix(row, BECol::CheckSeq);
-        rec.PAY_CODE = QStringLiteral("BE");
-        rec.PAY_REF = PadRightB(company, kCompanyWidth) +
-                      PadRightB(grid.textMatrix(row, BECol::Staff), kStaffWidth) +
-                      PadRightB(grid.textMatrix(row, BECol::Coupon), kCouponWidth);
-        rec.PAY_AMT = grid.textMatrix(row, BECol::Amount);
-        rec.ORNFlag = grid.textMatrix(row, BECol::ORNFlag);
-        rec.OUTLET = window.outletCode();
-        rec.Remark = QString();
+        if (const qint64 rno = grid.textMatrix(row, BECol::RNo).toLongLong(); rno > 0)
+            voucher.rno = rno;
+        voucher.amount = Money::parse(grid.textMatrix(row, BECol::Amount)).value_or(Money());
+        voucher.mark = grid.textMatrix(row, BECol::ORNFlag);
+        const VoucherStore::Day day{posSettings().BusinessDate, window.outletCode()};
 
         QString status;
-        if (rno <= 0) {
-            const bool stored = ADD_ORN_TK(rec, gCNT());
+        if (!voucher.isStored()) {
+            const bool stored = store.insert(voucher, day);
             if (!stored)
                 status = QStringLiteral("新增上傳檔失敗");
             grid.setTextMatrix(row, BECol::RNo,
-                               stored ? gridNumber(leadingNumber(rec.RNo.toString()))
-                                      : QStringLiteral("0"));
-        } else if (!UPD_ORN_TK(rec, gCNT())) {
+                               stored ? QString::number(*voucher.rno) : QStringLiteral("0"));
+        } else if (store.update(voucher, day) != VoucherStore::Change::Done) {
             status = QStringLiteral("更新上傳檔失敗");
         }
         grid.setTextMatrix(row, BECol::Status, status);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vouchers/voucherstore.h"
 #include "workstation/recordprompts.h"
 
 class FlexGrid;
@@ -46,4 +47,5 @@ private:
 
     fmROZAV& window;
     RecordPrompts prompts_;
+    VoucherStore store;
 };

@@ -14,11 +14,11 @@
 #include "pos/qd3.h"
 #include "print/frmprint.h"
 #include "vouchers/dayreport.h"
+#include "vouchers/voucherstore.h"
 #include "widgets/dispelamsg.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/busywindow.h"
-#include "workstation/orntk.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -387,7 +387,12 @@ void fmROZAV::readSwitches() {
 
 // Without the voucher table the program cannot work: it ends once the user has read why.
 bool fmROZAV::makeVoucherTable() {
-    if (fmROZAV_CheckTable() || fmROZAV_CreateTable())
+    VoucherStore store(gCNT());
+    if (store.tableExists()) {
+        store.addMissingIndexes();
+        return true;
+    }
+    if (store.createTable())
         return true;
     Notice(QStringLiteral(" 資料庫未建立 "));
     ending = true;
@@ -430,17 +435,8 @@ void fmROZAV::cmdReadOrder_Click() {
         return;
     }
     BusyWindow busy(this);
-    try {
-        // The day's gift vouchers are read anew as a whole, hand-entered ones included.
-        gCNT().execute(giftVoucherClearingSql(businessDate));
-        fgVR->setRows(1);
-        processPendingEvents();
-    } catch (const Failure& failure) {
-        ErrLogMsg(QStringLiteral("fmROZAV_cmdReadOrder_Click"), failure);
-        return;
-    }
     orders.skipStaffCoupons = chkNoReadBE->isChecked();
-    orders.readOrders();
+    orders.readDay(QStringLiteral("fmROZAV_cmdReadOrder_Click"));
 }
 
 void fmROZAV::cmdDayReport_Click() {

@@ -5,14 +5,14 @@
 #include "base/utils.h"
 #include "db/dbclient.h"
 #include "pos/qd3.h"
+#include "vouchers/voucherstore.h"
 #include "widgets/flexgrid.h"
 #include "workstation/busywindow.h"
-#include "workstation/orntk.h"
 
 #include <QStringBuilder>
 #include <QStringList>
 
-#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -34,24 +34,17 @@ constexpr int kCheckSeqLength = 10;
 QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
-// A value the database gives as a number is that number; any other is read from its text.
-double number(const QVariant& value) {
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double: {
-        const double number = value.toDouble();
-        return std::isfinite(number) ? number : 0;
-    }
-    default:
-        return leadingNumber(text(value));
-    }
+// An order item's amount; a value that is no number counts as nothing.
+Money orderAmount(const QVariant& value) {
+    return Money::fromDatabase(value).value_or(Money());
 }
 
-QString rowKey(const QString& checkSeq, const QString& reference) {
-    return checkSeq % QLatin1Char('_') % reference;
+Money cellAmount(const FlexGrid& grid, int row, int col) {
+    return Money::parse(grid.textMatrix(row, col)).value_or(Money());
+}
+
+qint64 cellNumber(const FlexGrid& grid, int row, int col) {
+    return grid.textMatrix(row, col).toLongLong();
 }
 
 // Cells are set one by one, so a value holding a TAB stays in its own cell.
@@ -90,33 +83,24 @@ private:
 
 } // namespace
 
-QString gridNumber(double value) {
-    // Record numbers and most amounts are whole.
-    if (value == std::trunc(value) && std::abs(value) < 1e15)
-        return QString::number(qint64(value)); // a negative zero too gives 0
-    // Money carries four decimals; the trailing zeros of the fixed form are dropped.
-    QString digits = QString::number(value, 'f', 4);
-    while (digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    if (digits.endsWith(QLatin1Char('.')))
-        digits.chop(1);
-    return digits == QLatin1String("-0") ? QStringLiteral("0") : digits;
-}
-
 OrderReader::OrderReader(FlexGrid& fgVR, FlexGrid& fgBE)
     : vr(fgVR)
-    , be(fgBE) {}
+    , be(fgBE)
+    , store(gCNT()) {}
+
+VoucherStore::Day OrderReader::day() const {
+    return {posSettings().BusinessDate, outletCode};
+}
 
 void OrderReader::listDay() {
     try {
-        ResultSet records = gCNT().query(dayListingSql(posSettings().BusinessDate));
-        if (records.eof())
+        const QList<Voucher> vouchers = store.listDay(posSettings().BusinessDate);
+        if (vouchers.isEmpty())
             return;
         {
             HeldRedraw held(vr, be);
-            const ListedFields fields(records);
-            for (; !records.eof(); records.moveNext())
-                appendListed(records, fields);
+            for (const Voucher& voucher : vouchers)
+                appendListed(voucher);
         }
         fitColumns(vr);
         fitColumns(be);
@@ -125,41 +109,44 @@ void OrderReader::listDay() {
     }
 }
 
-OrderReader::ListedFields::ListedFields(const ResultSet& records)
-    : rno(records.fieldIndex(QStringLiteral("RNo")))
-    , amount(records.fieldIndex(QStringLiteral("PAY_AMT")))
-    , checkSeq(records.fieldIndex(QStringLiteral("CheckSeq")))
-    , payCode(records.fieldIndex(QStringLiteral("PAY_CODE")))
-    , payRef(records.fieldIndex(QStringLiteral("PAY_REF")))
-    , mark(records.fieldIndex(QStringLiteral("ORNFlag"))) {}
-
-void OrderReader::appendListed(const ResultSet& record, const ListedFields& fields) {
-    const QString rno = gridNumber(number(record.value(fields.rno)));
-    const QString amount = gridNumber(number(record.value(fields.amount)));
-    const QString checkSeq = text(record.value(fields.checkSeq));
-    const QString payCode = text(record.value(fields.payCode));
-    const QString payRef = text(record.value(fields.payRef));
-    const QString mark = text(record.value(fields.mark));
-
-    if (payCode.toUpper() == QLatin1String("VR")) {
-        appendRow(vr, {{VRCol::Key, rowKey(checkSeq, payRef)},
+void OrderReader::appendListed(const Voucher& voucher) {
+    const QString rno = QString::number(voucher.rno.value_or(0));
+    if (voucher.payCode == PayCode::GiftVoucher) {
+        appendRow(vr, {{VRCol::Key, voucher.key()},
                        {VRCol::RNo, rno},
-                       {VRCol::CheckSeq, checkSeq},
-                       {VRCol::Amount, amount},
-                       {VRCol::PayRef, payRef},
-                       {VRCol::ORNFlag, mark}});
+                       {VRCol::CheckSeq, voucher.bill},
+                       {VRCol::Amount, voucher.amount.toString()},
+                       {VRCol::PayRef, voucher.reference},
+                       {VRCol::ORNFlag, voucher.mark}});
         return;
     }
-    // A staff coupon's reference holds company (4), staff code (6) and coupon number (6).
-    const QString coupon = payRef.mid(10, 6);
-    appendRow(be, {{BECol::Key, rowKey(checkSeq, coupon)},
+    appendRow(be, {{BECol::Key, voucher.key()},
                    {BECol::RNo, rno},
-                   {BECol::CheckSeq, checkSeq},
-                   {BECol::Amount, amount},
-                   {BECol::Company, payRef.left(4)},
-                   {BECol::Staff, payRef.mid(4, 6)},
-                   {BECol::Coupon, coupon},
-                   {BECol::ORNFlag, mark}});
+                   {BECol::CheckSeq, voucher.bill},
+                   {BECol::Amount, voucher.amount.toString()},
+                   {BECol::Company, voucher.company},
+                   {BECol::Staff, voucher.staff},
+                   {BECol::Coupon, voucher.coupon},
+                   {BECol::ORNFlag, voucher.mark}});
+}
+
+void OrderReader::readDay(const QString& logName) {
+    std::optional<DayWrite> write;
+    try {
+        write.emplace(store);
+        store.clearGiftVouchers(posSettings().BusinessDate);
+        vr.setRows(1);
+        processPendingEvents();
+    } catch (const Failure& failure) {
+        ErrLogMsg(logName, failure);
+        return;
+    }
+    readOrders();
+    try {
+        write->commit();
+    } catch (const Failure& failure) {
+        ErrLogMsg(QStringLiteral("fmROZAV_GetOrder"), failure);
+    }
 }
 
 void OrderReader::readOrders() {
@@ -180,44 +167,31 @@ void OrderReader::readOrders() {
 void OrderReader::readGiftVouchers() {
     ResultSet groups = gCNT().query(kGiftVoucherGroupsSql);
     for (; !groups.eof(); groups.moveNext()) {
-        const QString bill = text(groups.value(QStringLiteral("refcheckno")));
-        const double amount = 0.0 - number(groups.value(QStringLiteral("TAmt"))); // never -0
-        const QString reference = voucherReference(text(groups.value(QStringLiteral("ItemName"))));
-        const QString checkSeq = bill.left(kCheckSeqLength);
-        const QString key = rowKey(checkSeq, reference);
+        Voucher voucher;
+        voucher.bill = text(groups.value(QStringLiteral("refcheckno"))).left(kCheckSeqLength);
+        voucher.amount = -orderAmount(groups.value(QStringLiteral("TAmt")));
+        voucher.reference = voucherReference(text(groups.value(QStringLiteral("ItemName"))));
+        const QString key = voucher.key();
 
         if (const int row = vr.findRow(key, VRCol::Key); row > 0) {
-            vr.setTextMatrix(row, VRCol::Amount,
-                             gridNumber(leadingNumber(vr.textMatrix(row, VRCol::Amount)) + amount));
-            gCNT().execute(
-                amountUpdateSql(vr.textMatrix(row, VRCol::Amount), vr.textMatrix(row, VRCol::RNo)));
+            const Money sum = cellAmount(vr, row, VRCol::Amount) + voucher.amount;
+            vr.setTextMatrix(row, VRCol::Amount, sum.toString());
+            store.updateAmount(cellNumber(vr, row, VRCol::RNo), sum);
             continue;
         }
 
-        ORN_TK_Rec rec;
-        rec.CheckDate = posSettings().BusinessDate;
-        rec.CheckSeq = checkSeq;
-        rec.ORNFlag = QString();
-        rec.OUTLET = outletCode;
-        rec.PAY_AMT = amount;
-        rec.PAY_CODE = QStringLiteral("VR");
-        rec.PAY_REF = reference;
-        rec.Remark = QString();
         QString status;
-        QString rno;
-        if (ADD_ORN_TK(rec, gCNT())) {
-            rno = gridNumber(number(rec.RNo));
-        } else {
+        if (!store.insert(voucher, day())) {
             status = QStringLiteral("寫入上傳檔失敗");
             // The insert may have failed because the database is gone: the next bill asks its
             // control flag again, so that the read stops there as it would asking every time.
             referenceByItemName.clear();
         }
         appendRow(vr, {{VRCol::Key, key},
-                       {VRCol::RNo, rno},
-                       {VRCol::CheckSeq, checkSeq},
-                       {VRCol::PayRef, reference},
-                       {VRCol::Amount, gridNumber(amount)},
+                       {VRCol::RNo, voucher.rno ? QString::number(*voucher.rno) : QString()},
+                       {VRCol::CheckSeq, voucher.bill},
+                       {VRCol::PayRef, voucher.reference},
+                       {VRCol::Amount, voucher.amount.toString()},
                        {VRCol::Status, status}});
     }
 }
@@ -242,13 +216,13 @@ void OrderReader::readStaffCoupons() {
         const QString coupon = text(groups.value(QStringLiteral("Remark")));
         const QString checkSeq =
             text(groups.value(QStringLiteral("refcheckno"))).left(kCheckSeqLength);
-        const double amount = 0.0 - number(groups.value(QStringLiteral("TAmt"))); // never -0
-        const QString key = rowKey(checkSeq, coupon);
+        const Money amount = -orderAmount(groups.value(QStringLiteral("TAmt")));
+        const QString key = voucherKey(checkSeq, coupon);
 
         if (const int row = be.findRow(key, BECol::Key); row > 0) {
-            if (amount != leadingNumber(be.textMatrix(row, BECol::Amount))) {
-                be.setTextMatrix(row, BECol::Amount, gridNumber(amount));
-                gCNT().execute(amountUpdateSql(amount, be.textMatrix(row, BECol::RNo)));
+            if (amount != cellAmount(be, row, BECol::Amount)) {
+                be.setTextMatrix(row, BECol::Amount, amount.toString());
+                store.updateAmount(cellNumber(be, row, BECol::RNo), amount);
             }
             continue;
         }
@@ -256,32 +230,29 @@ void OrderReader::readStaffCoupons() {
         appendRow(be, {{BECol::Key, key},
                        {BECol::CheckSeq, checkSeq},
                        {BECol::Coupon, coupon},
-                       {BECol::Amount, gridNumber(amount)},
+                       {BECol::Amount, amount.toString()},
                        {BECol::Status, QString()}});
     }
 }
 
 void OrderReader::updateVR(int row) {
     try {
-        const double rno = leadingNumber(vr.textMatrix(row, VRCol::RNo));
-        ORN_TK_Rec rec;
-        rec.RNo = rno;
-        rec.CheckDate = posSettings().BusinessDate;
-        rec.CheckSeq = vr.textMatrix(row, VRCol::CheckSeq);
-        rec.ORNFlag = vr.textMatrix(row, VRCol::ORNFlag);
-        rec.OUTLET = outletCode;
-        rec.PAY_AMT = leadingNumber(vr.textMatrix(row, VRCol::Amount));
-        rec.PAY_CODE = QStringLiteral("VR");
-        rec.PAY_REF = vr.textMatrix(row, VRCol::PayRef);
-        rec.Remark = QString();
+        Voucher voucher;
+        const qint64 rno = cellNumber(vr, row, VRCol::RNo);
+        if (rno > 0)
+            voucher.rno = rno;
+        voucher.bill = vr.textMatrix(row, VRCol::CheckSeq);
+        voucher.mark = vr.textMatrix(row, VRCol::ORNFlag);
+        voucher.amount = cellAmount(vr, row, VRCol::Amount);
+        voucher.reference = vr.textMatrix(row, VRCol::PayRef);
 
         QString status;
-        if (rno <= 0) {
-            if (ADD_ORN_TK(rec, gCNT()))
-                vr.setTextMatrix(row, VRCol::RNo, gridNumber(number(rec.RNo)));
+        if (!voucher.isStored()) {
+            if (store.insert(voucher, day()))
+                vr.setTextMatrix(row, VRCol::RNo, QString::number(*voucher.rno));
             else
                 status = QStringLiteral("寫入上傳檔失敗");
-        } else if (!UPD_ORN_TK(rec, gCNT())) {
+        } else if (store.update(voucher, day()) != VoucherStore::Change::Done) {
             status = QStringLiteral("更新上傳檔失敗");
         }
         vr.setTextMatrix(row, VRCol::Status, status);

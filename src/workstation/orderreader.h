@@ -3,8 +3,9 @@
 #include <QHash>
 #include <QString>
 
+#include "vouchers/voucherstore.h"
+
 class FlexGrid;
-class ResultSet;
 
 // The day's vouchers in the workstation's two grids: the listing of the stored records of the
 // business date, the read of the vouchers handed in on the open bills of the POS order items,
@@ -29,28 +30,27 @@ public:
 
     // fmROZAV_GetORNData: appends the stored records of the business date to the grids.
     void listDay();
-    // fmROZAV_GetOrder: reads the vouchers of the open bills. Gift vouchers are stored at once;
-    // staff coupons go into the grid only, to be stored once the cashier has completed them.
-    void readOrders();
+    // The read of the day's orders as one write (voucherstore.h): the day's gift vouchers are
+    // cleared and read anew as a whole, hand-entered ones included. Failures before the orders
+    // are read are logged under `logName`.
+    void readDay(const QString& logName);
     // fmROZAV_UpdateVR: stores one gift-voucher row, inserted when it has no record number yet.
     void updateVR(int row);
 
 private:
-    // Where the listing's columns are, found once per listing.
-    struct ListedFields {
-        explicit ListedFields(const ResultSet& records);
-        int rno, amount, checkSeq, payCode, payRef, mark;
-    };
-    void appendListed(const ResultSet& record, const ListedFields& fields);
+    // fmROZAV_GetOrder: reads the vouchers of the open bills. Gift vouchers are stored at once;
+    // staff coupons go into the grid only, to be stored once the cashier has completed them.
+    void readOrders();
+    void appendListed(const Voucher& voucher);
     void readGiftVouchers();
     void readStaffCoupons();
     QString voucherReference(const QString& itemName);
 
+    VoucherStore::Day day() const;
+
     FlexGrid& vr;
     FlexGrid& be;
+    VoucherStore store;
     // Within one read a menu item's control flag is asked once, however many bills carry it.
     QHash<QString, QString> referenceByItemName;
 };
-
-// The text a grid cell shows for a number: plain decimal, no grouping, no exponent.
-QString gridNumber(double value);

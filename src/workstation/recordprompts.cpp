@@ -4,8 +4,8 @@
 #include "base/utils.h"
 #include "db/dbclient.h"
 #include "dialogs/dialogsport.h"
+#include "vouchers/money.h"
 #include "widgets/dispelamsg.h"
-#include "workstation/orderreader.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ bool RecordPrompts::InputAmt(QString& amount, const QString& defaultAmount) {
         text = text.trimmed();
         if (!isAmountText(text))
             return refuse(QStringLiteral("金額一定要是數字"));
-        amount = gridNumber(leadingNumber(text));
+        amount = Money::parse(text).value_or(Money()).toString();
         return true;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "base/errorlog.h"
 #include "dialogs/dialogsport.h"
+#include "vouchers/voucher.h"
 #include "widgets/dispelamsg.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
@@ -88,11 +89,20 @@ bool StaffCouponEditing::BeforeEdit(int row, int col) {
     }
 }
 
-bool StaffCouponEditing::ValidateEdit(int, int col, const QString& text) {
+bool StaffCouponEditing::ValidateEdit(int row, int col, const QString& text) {
     try {
         for (const LengthRule& rule : kLengthRules) {
             if (rule.col == col && characterCount(text) > rule.longest) {
                 DispElaMsg(panel, QString::fromUtf16(rule.refusal));
+                return false;
+            }
+        }
+        // A coupon number is held once per bill, as the add and change buttons hold it.
+        if (col == BECol::Coupon && text != grid.textMatrix(row, col)) {
+            const int other =
+                grid.findRow(voucherKey(grid.textMatrix(row, BECol::CheckSeq), text), BECol::Key);
+            if (other > 0 && other != row) {
+                DispElaMsg(panel, QStringLiteral("此記錄已輸入，請先刪除之前的記錄"));
                 return false;
             }
         }

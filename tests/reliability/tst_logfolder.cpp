@@ -12,9 +12,9 @@
 #include "readonlyfolder.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "vouchers/voucherstore.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
-#include "workstation/orntk.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +131,7 @@ private slots:
         QFETCH(QString, place);
         TestDatabase db = TestDatabase::sqlite();
         db.openShared();
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         globals().ProgramFolder = workFolder.path();

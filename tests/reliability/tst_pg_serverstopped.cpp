@@ -12,10 +12,10 @@
 #include "privatepgserver.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "vouchers/voucherstore.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
-#include "workstation/orntk.h"
 #include "workstationfixture.h"
 
 #include <QApplication>
@@ -36,15 +36,7 @@ QString errorLog() {
 }
 
 void store(const QString& bill, const QString& payCode, const QString& payRef) {
-    ORN_TK_Rec rec;
-    rec.CheckDate = kBusinessDate;
-    rec.CheckSeq = bill;
-    rec.PAY_CODE = payCode;
-    rec.PAY_REF = payRef;
-    rec.PAY_AMT = 150;
-    rec.ORNFlag = QString();
-    rec.OUTLET = QStringLiteral("001");
-    QVERIFY(ADD_ORN_TK(rec, gCNT()));
+    storeVoucherRow(kBusinessDate, bill, payCode, payRef, QStringLiteral("150"));
 }
 
 QString entryHead(const QString& routine) {
@@ -98,7 +90,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[PARAM]\r\nUploadCodeOffset=17\r\n");
         ini.close();
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                 "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         db->exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, progCode) VALUES "
@@ -175,7 +167,7 @@ private slots:
         QFETCH(QString, status);
 
         if (action == QLatin1String("listing")) {
-            const QString listing = dayListingSql(kBusinessDate);
+            const QString listing = VoucherStore::dayListingSql(kBusinessDate);
             gCNT().setStatementObserver([this, listing](const QString& sql) {
                 if (sql == listing)
                     server.stop();

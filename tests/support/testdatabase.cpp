@@ -1,6 +1,8 @@
 #include "testdatabase.h"
 
 #include "base/failure.h"
+#include "base/globals.h"
+#include "base/literals.h"
 #include "db/connection.h"
 #include "db/dbclient.h"
 #include "db/sqlscript.h"
@@ -176,6 +178,16 @@ StatementRecorder::StatementRecorder()
 
 StatementRecorder::~StatementRecorder() {
     connection.setStatementObserver({});
+}
+
+void storeVoucherRow(const QString& businessDate, const QString& bill, const QString& payCode,
+                     const QString& payRef, const QString& amount, const QString& mark) {
+    gCNT().execute(QStringLiteral("INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, "
+                                  "PAY_AMT, ORNFlag, OUTLET, Remark, FileDate) VALUES (") +
+                   QuotDate(businessDate) + QLatin1Char(',') + SQLQuote(bill) + QLatin1Char(',') +
+                   SQLQuote(payCode) + QLatin1Char(',') + SQLQuote(payRef) + QLatin1Char(',') +
+                   amount + QLatin1Char(',') + SQLQuote(mark) + QStringLiteral(", '001', '', ") +
+                   globals().DBNow + QLatin1Char(')'));
 }
 
 int runSeeder(const QStringList& arguments) {

@@ -99,6 +99,11 @@ private:
 // half shows as skipped of its own. Run by hand without the variable, it covers both.
 void addDatabaseKindRows();
 
+// Stores one ORN_TK row on the shared connection as it stands, PAY_REF taken as given (a row the
+// workstation would never write included), the outlet "001". Throws Failure.
+void storeVoucherRow(const QString& businessDate, const QString& bill, const QString& payCode,
+                     const QString& payRef, const QString& amount, const QString& mark = {});
+
 // Runs the demo seeder (tools/rozav_seed, built beside the tests) with `arguments`: its exit
 // code, -1 when it did not end normally within a minute.
 int runSeeder(const QStringList& arguments);

@@ -6,7 +6,7 @@
 #include "testdatabase.h"
 #include "voucherfixture.h"
 #include "vouchers/dayreport.h"
-#include "workstation/orntk.h"
+#include "vouchers/voucherstore.h"
 
 #include <QMap>
 #include <QTest>
@@ -188,7 +188,7 @@ private slots:
             REQUIRE_POSTGRES();
         db = std::make_unique<TestDatabase>(kind);
         db->openShared();
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
     }
 
     void cleanup() { db.reset(); }

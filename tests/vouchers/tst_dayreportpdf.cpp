@@ -8,7 +8,7 @@
 #include "testdatabase.h"
 #include "voucherfixture.h"
 #include "vouchers/dayreport.h"
-#include "workstation/orntk.h"
+#include "vouchers/voucherstore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,7 +76,7 @@ private slots:
     void init() {
         db = std::make_unique<TestDatabase>(TestDatabase::Kind::SQLite);
         db->openShared();
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         db->exec(QStringLiteral(
             "INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('ORNGroup', 'A01', '台灣電力')"));
     }

@@ -11,10 +11,10 @@
 #include "print/frmprint.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "vouchers/voucherstore.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
-#include "workstation/orntk.h"
 #include "workstationfixture.h"
 
 #include <QCheckBox>
@@ -142,7 +142,7 @@ private slots:
     }
 
     void gridsAfterLoad() {
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
         FlexGrid& gifts = window->giftVouchers();
         FlexGrid& coupons = window->staffCoupons();
@@ -174,7 +174,7 @@ private slots:
         QFile programFile(folder->filePath(QStringLiteral("ROZAV")));
         QVERIFY(programFile.open(QIODevice::WriteOnly));
         programFile.close();
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         setParam("OUTLET", "001");
         setParam("HS_DBSource", "10.1.2.3");
         QVERIFY(openWindow());
@@ -192,14 +192,14 @@ private slots:
     }
 
     void withoutProgramFileNoFileDate() {
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
         QCOMPARE(child<QLabel>("lblHead0")->toolTip(), QString());
         QCOMPARE(window->statusPanel().caption(), QString());
     }
 
     void parametersTrimmed() {
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         setParam("OUTLET", "  a01 ");
         setParam("HS_DBSource", " host.example:8080  ");
         QVERIFY(openWindow());
@@ -209,7 +209,7 @@ private slots:
     }
 
     void missingParametersGiveNoticesInOrder() {
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
         QCOMPARE(dialogs->calls, (QStringList{kOutletNotice, kHostNotice}));
         QCOMPARE(window->outletCode(), QString());
@@ -238,7 +238,7 @@ private slots:
     void switchesAtLoad() {
         QFETCH(QString, autoRead);
         QFETCH(QString, noReadBE);
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         if (!autoRead.isEmpty())
             fakes->settings->setValue("QD35", "ROZAV", "chkAutoRead", autoRead);
         if (!noReadBE.isEmpty())
@@ -251,7 +251,7 @@ private slots:
     }
 
     void switchClickSaves() {
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
         auto* autoRead = child<QCheckBox>("chkAutoRead");
         autoRead->click();
@@ -261,7 +261,7 @@ private slots:
     }
 
     void optionsTabHidesTheEditingButtons() {
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
         auto* tabs = child<QTabWidget>("tabPage");
         const QStringList editing{"cmdAddNew", "cmdUpdate", "cmdDelete"};
@@ -299,9 +299,9 @@ private slots:
     }
 
     void missingTableIsCreated() {
-        QVERIFY(!fmROZAV_CheckTable());
+        QVERIFY(!VoucherStore(gCNT()).tableExists());
         QVERIFY(openWindow());
-        QVERIFY(fmROZAV_CheckTable());
+        QVERIFY(VoucherStore(gCNT()).tableExists());
     }
 
     // A name the table cannot take: neither found nor made, the program ends after the notice,
@@ -333,7 +333,7 @@ private slots:
 
     // The printer check is the load's last step.
     void printerCheckRunsLast() {
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         fakes->printers->name = QStringLiteral("P3");
         QVERIFY(openWindow());
         QCOMPARE(
@@ -350,7 +350,7 @@ private slots:
 
     void exitQuestion() {
         QFETCH(bool, answer);
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
         window->show();
         window->statusPanel().setCaption(QStringLiteral("訊息"));
@@ -366,7 +366,7 @@ private slots:
 
     void closeRequestAsksFirst() {
         QFETCH(bool, answer);
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
         window->show();
         dialogs->calls.clear();
@@ -378,7 +378,7 @@ private slots:
 
     // While a long action runs the window takes no input, a close request included.
     void closeRequestRefusedWhileBusy() {
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
         window->show();
         dialogs->calls.clear();
@@ -389,7 +389,7 @@ private slots:
     }
 
     void statusPanelClickClearsIt() {
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
         window->show();
         window->statusPanel().setCaption(QStringLiteral("上傳完成"));

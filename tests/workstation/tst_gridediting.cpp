@@ -8,10 +8,10 @@
 #include "pos/qd3.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "vouchers/voucherstore.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
-#include "workstation/orntk.h"
 #include "workstationfixture.h"
 
 #include <QApplication>
@@ -36,15 +36,8 @@ class GridEditingTest : public QObject, private WorkstationFixture {
     QLineEdit* editor() const { return grid().findChild<QLineEdit*>(); }
 
     void store(const QString& payRef, const QString& mark = {}) {
-        ORN_TK_Rec rec;
-        rec.CheckDate = posSettings().BusinessDate;
-        rec.CheckSeq = QStringLiteral("A000000001");
-        rec.PAY_CODE = QStringLiteral("BE");
-        rec.PAY_REF = payRef;
-        rec.PAY_AMT = 150;
-        rec.ORNFlag = mark;
-        rec.OUTLET = QStringLiteral("001");
-        QVERIFY(ADD_ORN_TK(rec, gCNT()));
+        storeVoucherRow(posSettings().BusinessDate, QStringLiteral("A000000001"),
+                        QStringLiteral("BE"), payRef, QStringLiteral("150"), mark);
     }
 
     // The window, shown and active, its stored rows listed, the staff-coupon grid in focus.
@@ -83,7 +76,7 @@ class GridEditingTest : public QObject, private WorkstationFixture {
 private slots:
     void init() {
         setUpWorkstation(TestDatabase::Kind::SQLite, QStringLiteral("2024/05/06"));
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                 "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         db->exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, progCode) VALUES "
@@ -124,6 +117,30 @@ private slots:
         QCOMPARE(storedRefs(), QStringList{payRef});
         const int typedCells = int(typed.size() - typed.count(QString()));
         QCOMPARE(recorder.statements.size(), typedCells); // one update per accepted edit
+    }
+
+    // A coupon number changed in the grid moves the row's key with it: the old number is free
+    // again for the add button, and the new one cannot be given to a second row of the bill.
+    void editedCouponNumberMovesTheKey() {
+        store(QStringLiteral("OA  E12345C00001"));
+        store(QStringLiteral("OA  E12345C00002"));
+        openWindow();
+        grid().setCurrentCell(1, BECol::Coupon);
+        type(QStringLiteral("C00003"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(grid().col(), BECol::Company);
+        QCOMPARE(grid().textMatrix(1, BECol::Key), QStringLiteral("A000000001_C00003"));
+        QCOMPARE(grid().findRow(QStringLiteral("A000000001_C00001"), BECol::Key), -1);
+
+        grid().setCurrentCell(2, BECol::Coupon);
+        type(QStringLiteral("C00003"));
+        press(Qt::Key_Return);
+        QCOMPARE(window->statusPanel().caption(),
+                 QStringLiteral("此記錄已輸入，請先刪除之前的記錄"));
+        QVERIFY(grid().isEditing()); // refused: the editor stays open with the text
+        press(Qt::Key_Escape);
+        QCOMPARE(grid().textMatrix(2, BECol::Key), QStringLiteral("A000000001_C00002"));
+        QCOMPARE(storedRefs(), (QStringList{"OA  E12345C00003", "OA  E12345C00002"}));
     }
 
     // A text longer than its column is refused with the editor still open; a shorter one is
@@ -392,12 +409,12 @@ private slots:
         openWindow();
         window->findChild<QPushButton*>(QStringLiteral("cmdUpLoad"))->setFocus();
         QStringList visited;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             press(Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited,
-                 (QStringList{"cmdReadOrder", "cmdAddNew", "cmdUpdate", "cmdDelete", "cmdExit"}));
+        QCOMPARE(visited, (QStringList{"cmdReadOrder", "cmdDayReport", "cmdAddNew", "cmdUpdate",
+                                       "cmdDelete", "cmdExit"}));
     }
 };
 

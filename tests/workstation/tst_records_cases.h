@@ -11,10 +11,10 @@
 #include "pos/qd3.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "vouchers/voucherstore.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
-#include "workstation/orntk.h"
 #include "workstationfixture.h"
 
 #include <QFile>
@@ -37,7 +37,7 @@ public:
 
     void init() {
         setUpWorkstation(kind, QStringLiteral("2024/05/06"));
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                 "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         // Listed by progCode, then code.
@@ -68,7 +68,7 @@ public:
                                       "E12345", "C00001", "", ""}}));
         QCOMPARE(stored(),
                  (QList<QStringList>{{"A000000001", "BE", "OA  E12345C00001", "150", "", "001"}}));
-        QCOMPARE(db->rows(dayListingSql(posSettings().BusinessDate)).size(), 1);
+        QCOMPARE(db->rows(VoucherStore::dayListingSql(posSettings().BusinessDate)).size(), 1);
         QCOMPARE(window->statusPanel().caption(), QString());
     }
 
@@ -399,7 +399,7 @@ public:
         QCOMPARE(grid.findRow(third) > 0, !answer);
         QCOMPARE(stored().size(), answer ? 3 : 4);
         QCOMPARE(recorder.statements,
-                 answer ? QStringList{"Delete from orn_tk  Where RNO = " + thirdRNo}
+                 answer ? QStringList{VoucherStore::deleteSql(thirdRNo.toLongLong())}
                         : QStringList());
     }
 
@@ -439,6 +439,50 @@ public:
     }
 
     // --- Protected rows and no row ---------------------------------------------------------
+
+    // The host marks a row while the window shows it unmarked: neither the change nor the delete
+    // touches it, the mark stays, and the window says the action failed with the row kept.
+    void hostMarkAfterListingIsKept_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        for (const char* button : {"cmdUpdate", "cmdDelete"}) {
+            QTest::addRow("staff coupon, %s", button) << int(fmROZAV::StaffCouponPage) << button;
+            QTest::addRow("gift voucher, %s", button) << int(fmROZAV::GiftVoucherPage) << button;
+        }
+    }
+
+    void hostMarkAfterListingIsKept() {
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        const bool coupon = page == fmROZAV::StaffCouponPage;
+        showPage(page);
+        if (coupon)
+            addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
+        else
+            addGiftVoucher({"A000000001", "150", "123456"});
+        FlexGrid& grid = coupon ? coupons() : gifts();
+        const QList<QStringList> before = stored();
+        db->exec(QStringLiteral("UPDATE ORN_TK SET ORNFlag = 'HOST'"));
+        grid.setCurrentCell(1, coupon ? 5 : 2);
+        if (button == QLatin1String("cmdUpdate")) {
+            if (coupon)
+                addStaffCoupon({"A000000001", "170", "E12345", "C00001"}, "OA", "cmdUpdate");
+            else
+                addGiftVoucher({"A000000001", "170", "123456"}, "cmdUpdate");
+        } else {
+            dialogs->showMsgAnswers.enqueue(true);
+            click("cmdDelete");
+        }
+
+        QCOMPARE(stored().size(), 1);
+        QCOMPARE(stored()[0].mid(0, 4), before[0].mid(0, 4)); // bill, pay code, ref, amount
+        QCOMPARE(stored()[0][4], QStringLiteral("HOST"));
+        QCOMPARE(grid.rows(), 2);
+        if (button == QLatin1String("cmdUpdate"))
+            QCOMPARE(grid.textMatrix(1, grid.cols() - 1), QStringLiteral("更新上傳檔失敗"));
+        else
+            QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_cmdDelete_Click)")), 1);
+    }
 
     void uploadedRowIsNeitherChangedNorDeleted_data() {
         QTest::addColumn<int>("page");
@@ -613,15 +657,8 @@ public:
     }
 
     void storeMarked(const QString& payCode, const QString& payRef) {
-        ORN_TK_Rec rec;
-        rec.CheckDate = posSettings().BusinessDate;
-        rec.CheckSeq = QStringLiteral("U000000001");
-        rec.PAY_CODE = payCode;
-        rec.PAY_REF = payRef;
-        rec.PAY_AMT = 100;
-        rec.ORNFlag = QStringLiteral("UP");
-        rec.OUTLET = QStringLiteral("001");
-        QVERIFY(ADD_ORN_TK(rec, gCNT()));
+        storeVoucherRow(posSettings().BusinessDate, QStringLiteral("U000000001"), payCode, payRef,
+                        QStringLiteral("100"), QStringLiteral("UP"));
     }
 
     // Bill, pay code, PAY_REF, amount, upload mark and outlet of every stored row, in the order
@@ -709,6 +746,7 @@ public:
     RECORD_DATA_SLOT(cases, deleteAsksWithTheRowNumber)                                            \
     RECORD_DATA_SLOT(cases, deletingAnUnstoredRowSendsNothing)                                     \
     RECORD_SLOT(cases, failedDeleteKeepsTheRow)                                                    \
+    RECORD_DATA_SLOT(cases, hostMarkAfterListingIsKept)                                            \
     RECORD_DATA_SLOT(cases, uploadedRowIsNeitherChangedNorDeleted)                                 \
     RECORD_DATA_SLOT(cases, withoutCurrentDataRowNothingHappens)                                   \
     RECORD_SLOT(cases, failedInsertIsRetriedOnce)                                                  \

@@ -4,15 +4,16 @@
 #include "base/big5.h"
 #include "base/failure.h"
 #include "base/globals.h"
+#include "db/dbclient.h"
 #include "fakeplatform.h"
 #include "loopbackhost.h"
 #include "pos/qd3.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
 #include "upload/upload.h"
+#include "vouchers/voucherstore.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
-#include "workstation/orntk.h"
 #include "workstationfixture.h"
 
 #include <QDate>
@@ -175,7 +176,7 @@ private slots:
         globals().ErrFile = folder.filePath(QStringLiteral("ROZAV.ERR"));
         TestDatabase db = TestDatabase::sqlite();
         db.openShared();
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         FakePlatform fakes;
         RecordingDialogs dialogs;
         posSettings().BusinessDate = QStringLiteral("2024/02/30");

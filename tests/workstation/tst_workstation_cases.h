@@ -11,10 +11,10 @@
 #include "pos/qd3.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "vouchers/voucherstore.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
-#include "workstation/orntk.h"
 #include "workstationfixture.h"
 
 #include <QFile>
@@ -38,7 +38,7 @@ public:
         globals().UserID = QStringLiteral("C01");
         globals().LoginWS = QStringLiteral("WS01");
         writeFile(globals().IniFile, "[PARAM]\r\nUploadCodeOffset=17\r\n");
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         setParam(QStringLiteral("OUTLET"), QStringLiteral("001"));
         setParam(QStringLiteral("HS_DBSource"), QStringLiteral("10.1.2.3"));
     }
@@ -409,15 +409,7 @@ public:
 
     void storeVoucher(const QString& date, const QString& bill, const QString& payCode,
                       const QString& payRef, double amount, const QString& mark) {
-        ORN_TK_Rec rec;
-        rec.CheckDate = date;
-        rec.CheckSeq = bill;
-        rec.PAY_CODE = payCode;
-        rec.PAY_REF = payRef;
-        rec.PAY_AMT = amount;
-        rec.ORNFlag = mark;
-        rec.OUTLET = QStringLiteral("001");
-        QVERIFY(ADD_ORN_TK(rec, gCNT()));
+        storeVoucherRow(date, bill, payCode, payRef, QString::number(amount), mark);
     }
 
     // Bill, reference, amount, upload mark and outlet of the stored rows of one kind.
@@ -435,7 +427,7 @@ public:
     }
 
     int listedCount(const QString& businessDate) {
-        return db->rows(dayListingSql(businessDate)).size();
+        return db->rows(VoucherStore::dayListingSql(businessDate)).size();
     }
 
     QString rno(const QString& bill, const QString& payCode) {

@@ -1,24 +1,21 @@
 // The voucher store's statement texts, piece by piece, for every database kind.
 #include "base/globals.h"
-#include "workstation/orntk.h"
+#include "vouchers/voucherstore.h"
 
 #include <QTest>
 
 namespace {
 
-ORN_TK_Rec sampleRecord() {
-    ORN_TK_Rec rec;
-    rec.RNo = 7;
-    rec.CheckDate = QStringLiteral("2009/06/03");
-    rec.CheckSeq = QStringLiteral("A001");
-    rec.PAY_CODE = QStringLiteral("VR");
-    rec.PAY_REF = QStringLiteral("GV500");
-    rec.PAY_AMT = QStringLiteral("500");
-    rec.ORNFlag = QString();
-    rec.OUTLET = QStringLiteral("01");
-    rec.Remark = QString();
-    return rec;
+Voucher sampleVoucher() {
+    Voucher voucher;
+    voucher.rno = 7;
+    voucher.bill = QStringLiteral("A001");
+    voucher.reference = QStringLiteral("GV500");
+    voucher.amount = Money::fromWhole(500);
+    return voucher;
 }
+
+const VoucherStore::Day kDay{QStringLiteral("2009/06/03"), QStringLiteral("01")};
 
 const QString kInsertColumns = QStringLiteral(
     "INSERT INTO ORN_TK (  CheckDate,  CheckSeq,  PAY_CODE,  PAY_REF,  PAY_AMT,  ORNFlag,  OUTLET, "
@@ -28,7 +25,7 @@ const QString kInsertValues = QStringLiteral(
 
 } // namespace
 
-class OrnTkStatementsTest : public QObject {
+class VoucherStatementsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -55,8 +52,11 @@ private slots:
                 "([RNo]))"),
             QStringLiteral(" CREATE  INDEX IDX_ORN_TK_CHEKCNO ON dbo.ORN_TK(CheckSeq) "),
             QStringLiteral(" CREATE  INDEX IDX_ORN_TK_OPDATE ON dbo.ORN_TK(CheckDate) "),
-            QStringLiteral(" CREATE  INDEX IDX_ORN_TK_PAY_CODE ON dbo.ORN_TK(PAY_CODE) ")};
-        QCOMPARE(createTableStatements(dbType), expected);
+            QStringLiteral(" CREATE  INDEX IDX_ORN_TK_PAY_CODE ON dbo.ORN_TK(PAY_CODE) "),
+            QStringLiteral(
+                " CREATE  INDEX IDX_ORN_TK_DAY ON dbo.ORN_TK(CheckDate, CheckSeq, PAY_CODE) "),
+            QStringLiteral(" CREATE  INDEX IDX_ORN_TK_PAY_REF ON dbo.ORN_TK(PAY_CODE, PAY_REF) ")};
+        QCOMPARE(VoucherStore::createTableStatements(dbType), expected);
     }
 
     void insertStatement_data() {
@@ -75,35 +75,55 @@ private slots:
 
     void insertStatement() {
         QFETCH(QString, dbType);
-        QTEST(insertSql(sampleRecord(), dbType), "expected");
+        QTEST(VoucherStore::insertSql(sampleVoucher(), kDay, dbType), "expected");
     }
 
     void statementTexts_data() {
         QTest::addColumn<QString>("built");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("existence check") << checkTableSql() << "Select * from ORN_TK Where 1 <> 1 ";
+        Voucher coupon = sampleVoucher();
+        coupon.payCode = PayCode::StaffCoupon;
+        coupon.company = QStringLiteral(" ORN1");
+        coupon.staff = QStringLiteral("S00001");
+        coupon.coupon = QStringLiteral("123");
+        coupon.amount = Money::parse(QStringLiteral("-12.5")).value();
+        coupon.mark = QStringLiteral("it's");
+
+        QTest::newRow("existence check")
+            << VoucherStore::checkTableSql() << "Select * from ORN_TK Where 1 <> 1 ";
+        // Update and delete touch a row only while the host has not marked it.
         QTest::newRow("update")
-            << updateSql(sampleRecord())
+            << VoucherStore::updateSql(sampleVoucher(), kDay)
             << "UPDATE ORN_TK SET  CheckDate = '2009/06/03 00:00:00',  CheckSeq = 'A001',  "
                "PAY_CODE = 'VR',  PAY_REF = 'GV500',  PAY_AMT = 500,  ORNFlag = '',  OUTLET = "
-               "'01',  Remark = '',  FileDate =  FileDate  WHERE RNo = 7";
+               "'01',  Remark = '',  FileDate =  FileDate  WHERE RNo = 7 and (ORNFlag is null or "
+               "ORNFlag = '') ";
+        QTest::newRow("update of a staff coupon")
+            << VoucherStore::updateSql(coupon, kDay)
+            << "UPDATE ORN_TK SET  CheckDate = '2009/06/03 00:00:00',  CheckSeq = 'A001',  "
+               "PAY_CODE = 'BE',  PAY_REF = 'ORN1S00001123',  PAY_AMT = -12.5,  ORNFlag = "
+               "'it''s',  OUTLET = '01',  Remark = '',  FileDate =  FileDate  WHERE RNo = 7 and "
+               "(ORNFlag is null or ORNFlag = '') ";
         QTest::newRow("day listing")
-            << dayListingSql("2009/06/03")
+            << VoucherStore::dayListingSql("2009/06/03")
             << " select rno , checkdate, checkseq, pay_code ,pay_ref, pay_amt , ORNFlag from "
                "orn_tk  where checkdate = '2009/06/03 00:00:00' order by checkseq , pay_code ";
         QTest::newRow("gift-voucher clearing")
-            << giftVoucherClearingSql("2009/06/03")
+            << VoucherStore::giftVoucherClearingSql("2009/06/03")
             << "Delete from ORN_TK  Where CheckDate = '2009/06/03 00:00:00'   and Pay_code = 'VR' ";
         QTest::newRow("amount update")
-            << amountUpdateSql(1250.5, 7) << "update orn_tk set pay_amt = 1250.5 Where rno = 7";
-        QTest::newRow("amount update, texts") << amountUpdateSql("-1000元", "12號")
-                                              << "update orn_tk set pay_amt = -1000 Where rno = 12";
-        QTest::newRow("amount update, no numbers")
-            << amountUpdateSql(QVariant(), "x") << "update orn_tk set pay_amt = 0 Where rno = 0";
-        QTest::newRow("large amount") << amountUpdateSql(1234567.25, 3)
-                                      << "update orn_tk set pay_amt = 1234567.25 Where rno = 3";
-        QTest::newRow("record delete") << recordDeleteSql(7) << "Delete from orn_tk  Where RNO = 7";
+            << VoucherStore::amountUpdateSql(Money::parse("1250.5").value(), 7)
+            << "update orn_tk set pay_amt = 1250.5 Where rno = 7";
+        QTest::newRow("negative amount, four decimals")
+            << VoucherStore::amountUpdateSql(Money::parse("-0.0001").value(), 12)
+            << "update orn_tk set pay_amt = -0.0001 Where rno = 12";
+        QTest::newRow("large amount")
+            << VoucherStore::amountUpdateSql(Money::parse("922337203685477.5807").value(), 3)
+            << "update orn_tk set pay_amt = 922337203685477.5807 Where rno = 3";
+        QTest::newRow("record delete")
+            << VoucherStore::deleteSql(7)
+            << "Delete from orn_tk  Where RNO = 7 and (ORNFlag is null or ORNFlag = '') ";
     }
 
     void statementTexts() {
@@ -112,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OrnTkStatementsTest)
-#include "tst_orntk_statements.moc"
+QTEST_MAIN(VoucherStatementsTest)
+#include "tst_voucherstatements.moc"
