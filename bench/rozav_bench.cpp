@@ -167,7 +167,7 @@ int runReport(const QCommandLineParser& args) {
     db.createPosTables();
     db.seedOpenBills(perDay);
     openProgramConnection(db.connectionString());
-    if (!fmROZAV_CreateTable())
+    if (!VoucherStore(gCNT()).createTable())
         benchFail(QStringLiteral("the program could not create ORN_TK"));
     db.seedHistory(kBenchBusinessDate, records / perDay, perDay);
 

@@ -322,7 +322,9 @@ private slots:
         QTest::newRow("whole") << "500" << true << qint64(5000000);
         QTest::newRow("decimal") << " 12.5 " << true << qint64(125000);
         QTest::newRow("negative") << "-0.0001" << true << qint64(-1);
-        QTest::newRow("five decimals") << "1.23456" << false << qint64(1230000);
+        // The money columns keep four decimals and round what lies beyond.
+        QTest::newRow("five decimals, up") << "1.23456" << true << qint64(12346);
+        QTest::newRow("five decimals, down") << "-1.23454" << true << qint64(-12345);
         QTest::newRow("letters") << "12a" << false << qint64(1230000);
         QTest::newRow("empty") << "" << false << qint64(1230000);
     }

@@ -279,7 +279,7 @@ private slots:
     // 日報表 (Alt+P) shows the report of the business date in the report window; without a
     // business date it says so in the error log and shows nothing.
     void dayReportButtonOpensTheReport() {
-        QVERIFY(fmROZAV_CreateTable());
+        QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
         auto* button = child<QPushButton>("cmdDayReport");
         QCOMPARE(button->text(), QStringLiteral("日報表"));
