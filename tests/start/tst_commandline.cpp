@@ -5,7 +5,7 @@
 #include "base/big5.h"
 #include "loopbackhost.h"
 #include "testdatabase.h"
-#include "workstation/orntk.h"
+#include "vouchers/voucherstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +115,7 @@ QString pdfText(const QString& path) {
 // of an earlier day under the same company and number, and a bill of the orders whose coupon
 // was never stored.
 void storeVouchers(TestDatabase& db) {
-    db.exec(createTableStatements(QStringLiteral("SQLITE")).constFirst());
+    db.exec(VoucherStore::createTableStatements(QStringLiteral("SQLITE")).constFirst());
     db.exec(QStringLiteral(
         "INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, PAY_AMT, ORNFlag) VALUES "
         "('2024/05/06 00:00:00', 'B000000001', 'VR', 'V500', 1234.5, ''), "
