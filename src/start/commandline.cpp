@@ -11,16 +11,19 @@
 #include "print/dayreportdocument.h"
 #include "start/bmrozav.h"
 #include "start/consoledialogs.h"
+#include "start/selfcheck.h"
+#include "start/settingscommands.h"
 #include "upload/hostupload.h"
 #include "vouchers/dayreport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <algorithm>
+#include <QTextStream>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -41,6 +44,14 @@ enum class Needs {
     Workstation, // the settings, database and POS settings of the window's start-up
 };
 
+// What the steps are given: the parsed options, and the two arguments that follow --set, which
+// are taken out before parsing (see takeSetArguments).
+struct Invocation {
+    QCommandLineParser parser;
+    QString setKey;
+    QString setValue;
+};
+
 // One thing the command line can be asked to do. Steps run in the order of the table below,
 // whatever the order of their options, and the first that fails ends the run with its code.
 struct Step {
@@ -48,12 +59,51 @@ struct Step {
     QCommandLineOption option;
     Needs needs;
     // Does the work, prints the step's summary line and gives an exit code.
-    std::function<int(const QCommandLineParser&)> run;
+    std::function<int(const Invocation&)> run;
+    QString operands = {}; // what follows the option, when the parser does not take it
 };
+
+// The settings file beside the program, where the window's start-up reads it.
+QString settingsFile() {
+    return joinPath(QCoreApplication::applicationDirPath(), QStringLiteral("ROZAV.INI"));
+}
+
+// One key of the settings file written, for an outlet's IT person who should not need an editor
+// that knows Big5.
+int setOneSetting(const Invocation& invocation) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return setSetting(settingsFile(), invocation.setKey, invocation.setValue, out, err)
+               ? ExitCode::kOk
+               : ExitCode::kSettingRefused;
+}
+
+int showSettings(const Invocation&) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return printSettings(settingsFile(), out, err) ? ExitCode::kOk : ExitCode::kUnusable;
+}
+
+const QCommandLineOption& onlineOption() {
+    static const QCommandLineOption option(
+        QStringLiteral("online"),
+        QStringLiteral("與 --check 一起使用: 也詢問歐恩系統主機的上傳網頁 (不帶日期，不會上傳)"));
+    return option;
+}
+
+// The check looks on its own and changes nothing, so it runs before the workstation's start-up,
+// which would create the voucher table and repair the business date it is to report.
+int checkInstallation(const Invocation& invocation) {
+    CheckOptions options;
+    options.programFolder = QCoreApplication::applicationDirPath();
+    options.online = invocation.parser.isSet(onlineOption());
+    QTextStream out(stdout);
+    return printSelfCheck(runSelfCheck(options), out) ? ExitCode::kOk : ExitCode::kUnusable;
+}
 
 // The upload as the window's 上傳 does it, except that it always asks the host directly: nobody
 // is at a browser, and only the host's answer can tell a scheduler that the day arrived.
-int uploadDay(const QCommandLineParser&) {
+int uploadDay(const Invocation&) {
     const QString businessDate = posSettings().BusinessDate;
     try {
         QString host;
@@ -83,9 +133,9 @@ const QCommandLineOption& reportOption() {
 // The end-of-day report as the window's 日報表 shows it, written as a PDF. A database that cannot
 // answer its statements is as unusable as one that cannot be opened; a file that cannot be
 // written is the report's own failure, and nothing half-written is left under its name.
-int writeDayReport(const QCommandLineParser& parser) {
+int writeDayReport(const Invocation& invocation) {
     const QString businessDate = posSettings().BusinessDate;
-    const QString path = parser.value(reportOption());
+    const QString path = invocation.parser.value(reportOption());
     DayReport day;
     try {
         day = buildBusinessDayReport();
@@ -107,6 +157,20 @@ int writeDayReport(const QCommandLineParser& parser) {
 // The steps, in the order they run. A new command is one more row and its function.
 std::vector<Step> steps() {
     return {
+        {QStringLiteral("設定"),
+         QCommandLineOption(
+             QStringLiteral("set"),
+             QStringLiteral("把設定檔 [PARAM] 的 KEY 設為 VALUE，以 Big5 寫入，其他行"
+                            "不變；Big5 無法表示的值不寫入")),
+         Needs::Nothing, setOneSetting, QStringLiteral("KEY VALUE")},
+        {QStringLiteral("設定檔"),
+         QCommandLineOption(QStringLiteral("settings"),
+                            QStringLiteral("顯示設定檔的內容 (密碼以 **** 顯示)")),
+         Needs::Nothing, showSettings},
+        {QStringLiteral("檢查"),
+         QCommandLineOption(QStringLiteral("check"),
+                            QStringLiteral("檢查啟動所需的每一項，每項一行，不做任何變更")),
+         Needs::Nothing, checkInstallation},
         {QStringLiteral("日報表"), reportOption(), Needs::Workstation, writeDayReport},
         {QStringLiteral("上傳"),
          QCommandLineOption(QStringLiteral("upload"),
@@ -135,13 +199,19 @@ QString versionText() {
         .arg(Version::kRevision);
 }
 
-QString optionNames(const QCommandLineOption& option) {
+QString optionNames(const QCommandLineOption& option, const QString& operands = {}) {
     QStringList names;
     for (const QString& name : option.names())
         names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-    if (!option.valueName().isEmpty())
-        names.last() += QLatin1Char(' ') + option.valueName();
+    for (const QString& operand : {option.valueName(), operands})
+        if (!operand.isEmpty())
+            names.last() += QLatin1Char(' ') + operand;
     return names.join(QStringLiteral(", "));
+}
+
+QString helpEntry(const QCommandLineOption& option, const QString& operands = {}) {
+    return QStringLiteral("  %1\n      %2")
+        .arg(optionNames(option, operands), option.description());
 }
 
 // Written here rather than taken from QCommandLineParser, whose headings are English.
@@ -153,17 +223,17 @@ QString helpText(const std::vector<Step>& all) {
         QString(),
         QStringLiteral("選項:"),
     };
-    QList<const QCommandLineOption*> options;
     for (const Step& step : all)
-        options << &step.option;
-    options << &helpOption() << &versionOption();
-    for (const QCommandLineOption* option : options)
-        lines << QStringLiteral("  %1\n      %2").arg(optionNames(*option), option->description());
+        lines << helpEntry(step.option, step.operands);
+    for (const QCommandLineOption* option : {&onlineOption(), &helpOption(), &versionOption()})
+        lines << helpEntry(*option);
     lines << QString() << QStringLiteral("結束代碼:") << QStringLiteral("  0  完成")
           << QStringLiteral("  2  選項錯誤")
-          << QStringLiteral("  3  設定檔或資料庫無法使用 (或沒有營業日)")
+          << QStringLiteral(
+                 "  3  設定檔或資料庫無法使用 (或沒有營業日)；--check 發現妨礙作業的問題")
           << QStringLiteral("  4  讀取點單失敗") << QStringLiteral("  5  上傳失敗")
-          << QStringLiteral("  6  日報表無法寫入");
+          << QStringLiteral("  6  日報表無法寫入")
+          << QStringLiteral("  7  設定值未寫入 (設定檔未變更)");
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -195,33 +265,57 @@ int startWorkstation() {
     return ExitCode::kUnusable;
 }
 
-bool needsWorkstation(const std::vector<const Step*>& chosen) {
-    return std::any_of(chosen.begin(), chosen.end(),
-                       [](const Step* step) { return step->needs == Needs::Workstation; });
-}
-
 // After a step fails the later ones are not run: an upload after a failed read would hand over
-// an incomplete day. Each still gets its line, so the output always has one line per step.
-int runChosen(const std::vector<const Step*>& chosen, const QCommandLineParser& parser) {
-    if (needsWorkstation(chosen))
-        if (const int code = startWorkstation(); code != ExitCode::kOk)
-            return code;
+// an incomplete day. Each still gets its line "<title>: 未執行". The workstation starts just
+// before the first step that needs it, so the steps before it (the check) see the installation
+// as it is; a start that fails ends the run, its line "啟動: 失敗" standing for the steps that
+// needed it.
+int runChosen(const std::vector<const Step*>& chosen, const Invocation& invocation) {
     int code = ExitCode::kOk;
+    bool started = false;
     for (const Step* step : chosen) {
+        if (code == ExitCode::kOk && step->needs == Needs::Workstation && !started) {
+            started = true;
+            if (const int startCode = startWorkstation(); startCode != ExitCode::kOk)
+                return startCode;
+        }
         if (code == ExitCode::kOk)
-            code = step->run(parser);
+            code = step->run(invocation);
         else
             report(step->title + QStringLiteral(": 未執行"));
     }
     return code;
 }
 
-int runSteps(const QStringList& arguments) {
+// --set takes the two arguments after it as they are, before the parser sees them: a value may
+// begin with "-" (an offset of -5) or hold blanks. The option itself stays for the parser.
+std::optional<QString> takeSetArguments(QStringList& arguments, Invocation& invocation) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break; // what follows is no option
+        if (argument != QLatin1String("--set") && argument != QLatin1String("-set"))
+            continue;
+        if (i + 2 >= arguments.size())
+            return QStringLiteral("--set 之後要有 KEY 與 VALUE 兩個引數");
+        invocation.setKey = arguments.at(i + 1);
+        invocation.setValue = arguments.at(i + 2);
+        arguments.remove(i + 1, 2);
+        break;
+    }
+    return std::nullopt;
+}
+
+int runSteps(QStringList arguments) {
     const std::vector<Step> all = steps();
-    QCommandLineParser parser;
+    Invocation invocation;
+    if (const std::optional<QString> problem = takeSetArguments(arguments, invocation))
+        return usageError(*problem);
+    QCommandLineParser& parser = invocation.parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(helpOption());
     parser.addOption(versionOption());
+    parser.addOption(onlineOption());
     for (const Step& step : all)
         parser.addOption(step.option);
     if (!parser.parse(arguments)) {
@@ -246,9 +340,11 @@ int runSteps(const QStringList& arguments) {
     for (const Step& step : all)
         if (parser.isSet(step.option))
             chosen.push_back(&step);
+    if (parser.isSet(onlineOption()) && !parser.isSet(QStringLiteral("check")))
+        return usageError(QStringLiteral("--online 只能與 --check 一起使用"));
     if (chosen.empty())
         return usageError(QStringLiteral("沒有指定要執行的工作"));
-    return runChosen(chosen, parser);
+    return runChosen(chosen, invocation);
 }
 
 } // namespace

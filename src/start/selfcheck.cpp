@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QUrl>
 #include <optional>
 #include <utility>
 
@@ -119,6 +120,8 @@ public:
             checkOutlet();
             checkHostAddress();
         }
+        if (options.online)
+            checkHostAnswers();
         checkPrinter();
         checkCustomerDisplay();
         gCNT().close();
@@ -344,6 +347,32 @@ private:
         } catch (const Failure& failure) {
             add(item, failure.message, Verdict::Blocking);
         }
+    }
+
+    // The upload page asked without a date, so the host records no upload: whether it is there
+    // and answers within the upload's time-out. A host that answers with a refusal of a request
+    // it cannot serve (no date) is up; one that cannot be reached, or has no such page, is not.
+    void checkHostAnswers() {
+        const QString item = QStringLiteral("主機連線");
+        if (hostPage.isEmpty()) {
+            add(item, QStringLiteral("未詢問: 沒有可用的主機位址"), Verdict::Note);
+            return;
+        }
+        const std::chrono::seconds timeout =
+            readUploadSettings(iniFile).timeout.value_or(kDefaultUploadTimeout);
+        const UploadOutcome outcome = requestFromHost(QUrl(hostPage), timeout);
+        const QString found = hostPage + QStringLiteral("，") + outcome.text();
+        if (outcome.kind == UploadOutcome::Kind::Refused && !isHostDown(outcome.status))
+            add(item, found + QStringLiteral(" (主機有回應；沒有日期的詢問可能被拒)"),
+                Verdict::Note);
+        else
+            add(item, found, outcome.succeeded() ? Verdict::Ok : Verdict::Blocking);
+    }
+
+    // The statuses that tell the upload would fail too: no such page on that server, or a
+    // server behind the address that is down.
+    static bool isHostDown(int status) {
+        return status == 404 || status == 410 || status == 502 || status == 503 || status == 504;
     }
 
     void checkPrinter() {

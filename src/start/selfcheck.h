@@ -9,11 +9,12 @@ class QTextStream;
 // vouchers did not upload": everything the start-up needs, in the start-up's order, one item at a
 // time with what was found and a verdict. The program folder, the settings file and its encoding,
 // every settings key the program reads, the message catalogue, the database (connection, kind,
-// the voucher table, the business date, the outlet code), the host address, the default printer
-// and the customer display's port.
+// the voucher table, the business date, the outlet code), the host address (asked online, whether
+// the host's upload page answers), the default printer and the customer display's port.
 //
 // A check changes nothing: it creates no table, repairs no business date, saves no POS
 // identifier, resets no port, asks for no password and writes no log. Passwords show as "****".
+// The online question carries no date, so the host records no upload.
 
 enum class Verdict {
     Ok,       // as the start-up needs it
@@ -28,9 +29,9 @@ struct CheckItem {
 };
 
 struct CheckOptions {
-    QString programFolder;         // where the program, its settings file and its logs lie
-    bool online = false;           // also request the host's upload page (without a date)
-    int onlineTimeoutSeconds = 30; // how long the host may take to answer
+    QString programFolder; // where the program, its settings file and its logs lie
+    bool online = false;   // also request the host's upload page, without a date, waiting as
+                           // long as a direct upload would (UploadTimeout)
 };
 
 // Looks at every item in turn. Needs a QCoreApplication for the host request.
