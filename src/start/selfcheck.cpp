@@ -22,6 +22,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QUrl>
 #include <optional>
@@ -435,8 +436,13 @@ QList<CheckItem> runSelfCheck(const CheckOptions& options) {
     return SelfCheck(options).run();
 }
 
+// A driver's message may run over several lines (PostgreSQL's does); an item stays one line, so
+// that each line of the output is one item with its verdict.
 QString checkLine(const CheckItem& item) {
-    return QStringLiteral("[%1] %2: %3").arg(verdictText(item.verdict), item.item, item.found);
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    return QStringLiteral("[%1] %2: %3")
+        .arg(verdictText(item.verdict), item.item,
+             QString(item.found).replace(lineBreaks, QStringLiteral(" ")).trimmed());
 }
 
 bool printSelfCheck(const QList<CheckItem>& items, QTextStream& out) {

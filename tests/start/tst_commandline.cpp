@@ -1,16 +1,19 @@
-// The program run from the command line, as a scheduler runs it: a copy of the built program in
-// a folder of its own, started with no display at all, against a real database and a host the
-// test runs itself. Checked are the exit code, the summary line, the error log and what the
-// host was asked.
+// The program run from the command line, as a scheduler or an outlet's IT person runs it: a copy
+// of the built program in a folder of its own, started with no display at all, against a real
+// database and a host the test runs itself. Checked are the exit code, the summary line, the
+// error log, what the host was asked and the settings file's bytes.
 #include "base/big5.h"
 #include "loopbackhost.h"
 #include "testdatabase.h"
 #include "vouchers/voucherstore.h"
 
+#include <QElapsedTimer>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,32 @@ public:
         ini.write(Big5::fromUnicode(QStringLiteral("[PARAM]\r\nGCNT=") +
                                     (connection.isEmpty() ? db.connectionString() : connection) +
                                     QStringLiteral("\r\nUploadCodeOffset=3\r\n") + extraLines));
+    }
+
+    // The demo outlet of the seeder, in place of this test's database.
+    void seedDemoOutlet() {
+        QCOMPARE(runSeeder({QStringLiteral("--sqlite"), programFolder.filePath("demo.db"),
+                            QStringLiteral("--ini"), iniFile()}),
+                 0);
+    }
+
+    QString iniFile() const { return programFolder.filePath(QStringLiteral("ROZAV.INI")); }
+
+    void writeSettingsBytes(const QByteArray& bytes) {
+        QFile ini(iniFile());
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(ini.write(bytes), bytes.size());
+    }
+
+    QByteArray settingsBytes() const {
+        QFile ini(iniFile());
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+    }
+
+    // What the host page check needs besides the host: the outlet.
+    void setOutlet() {
+        db.exec(
+            QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('OUTLET', 'A01')"));
     }
 
     void setHost(const QString& host) {
@@ -150,6 +179,15 @@ private slots:
                                         << "today";
         QTest::newRow("nothing to do") << QStringList{"--"} << 2 << ""
                                        << "--help";
+        QTest::newRow("help names the check") << QStringList{"--help"} << 0 << "--set KEY VALUE"
+                                              << "";
+        QTest::newRow("set without its value") << QStringList{"--set", "CustName"} << 2 << ""
+                                               << "KEY 與 VALUE";
+        QTest::newRow("set with a third argument")
+            << QStringList{"--set", "CustName", "x", "y"} << 2 << ""
+            << "多餘的引數: y";
+        QTest::newRow("online without check") << QStringList{"--online", "--upload"} << 2 << ""
+                                              << "--online 只能與 --check";
     }
 
     // Usage is settled before the settings file or the database is touched.
@@ -320,6 +358,208 @@ private slots:
         QVERIFY(!QFileInfo(path).isFile());
         QCOMPARE(QDir(workstation.home.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList());
+    }
+
+    // --check looks at the installation as it is: one line an item, a closing line, 0 when
+    // nothing blocks and 3 otherwise, and nothing changed, not even a log.
+    void check_data() {
+        QTest::addColumn<QString>("outlet"); // "demo": the seeder's; else how the test's is broken
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line"); // a line the output holds
+        QTest::newRow("demo outlet") << "demo" << 0 << "[正常] 資料庫: 已連線，種類 SQLITE";
+        QTest::newRow("settings saved as UTF-8") << "utf8" << 3 << "是以 UTF-8 儲存的";
+        QTest::newRow("database refuses") << "refusing" << 3 << "[錯誤] 資料庫: 連線失敗: ";
+        QTest::newRow("no settings file") << "none" << 3 << "[錯誤] 設定檔: 找不到設定檔";
+    }
+    void check() {
+        QFETCH(QString, outlet);
+        QFETCH(QString, line);
+        Workstation workstation;
+        const QString settings =
+            QStringLiteral("[PARAM]\r\nCustName=歐恩示範門市\r\nUploadCodeOffset=3\r\nGCNT=");
+        if (outlet == QLatin1String("demo"))
+            workstation.seedDemoOutlet();
+        else if (outlet == QLatin1String("utf8"))
+            workstation.writeSettingsBytes((settings + workstation.db.connectionString()).toUtf8());
+        else if (outlet == QLatin1String("refusing"))
+            // A port nothing listens on: the first one, reserved and never served here.
+            workstation.writeSettings(QString(), QStringLiteral("Provider=PostgreSQL OLE DB "
+                                                                "Provider;Data Source=127.0.0.1;"
+                                                                "Port=1;Location=pos;User ID=pos;"
+                                                                "Password=s3cret-pw"));
+        const QStringList filesBefore = QDir(workstation.programFolder.path()).entryList();
+
+        const Run run = workstation.run({QStringLiteral("--check")});
+
+        QTEST(run.exitCode, "exitCode");
+        QVERIFY2(run.out.contains(line), qPrintable(run.out));
+        const QStringList lines = run.outLines();
+        QVERIFY(lines.size() > 2);
+        for (const QString& item : lines.mid(0, lines.size() - 1))
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\[(正常|注意|錯誤)\\] \\S"))
+                         .match(item)
+                         .hasMatch(),
+                     qPrintable(item));
+        QVERIFY(lines.constLast().startsWith(run.exitCode == 0
+                                                 ? QStringLiteral("檢查完成: 沒有妨礙作業的問題")
+                                                 : QStringLiteral("檢查完成: ")));
+        QCOMPARE(run.out.contains(QStringLiteral("[錯誤]")), run.exitCode != 0);
+        QVERIFY(!run.out.contains(QStringLiteral("s3cret-pw")));
+        QCOMPARE(QDir(workstation.programFolder.path()).entryList(), filesBefore);
+        if (outlet == QLatin1String("demo")) // the check made no voucher table
+            QVERIFY2(workstation.run({QStringLiteral("--check")})
+                         .out.contains(QStringLiteral("[注意] 資料表 ORN_TK: 不存在")),
+                     qPrintable(run.out));
+    }
+
+    // --check --online asks the host's upload page without a date, within UploadTimeout, and
+    // adds the host's answer as one more line.
+    void checkOnline_data() {
+        QTest::addColumn<int>(
+            "status"); // the host's answer; 0: it never answers, -1: nobody listens
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("host answers") << 200 << 0 << "[正常] 主機連線: ";
+        QTest::newRow("host refuses a request without a date") << 500 << 0 << "[注意] 主機連線: ";
+        QTest::newRow("no upload page there") << 404 << 3 << "[錯誤] 主機連線: ";
+        QTest::newRow("host down") << -1 << 3 << "無法連上歐恩系統主機";
+        QTest::newRow("host never answers") << 0 << 3 << "沒有在時限內回應 (2 秒)";
+    }
+    void checkOnline() {
+        QFETCH(int, status);
+        QFETCH(QString, line);
+        LoopbackHost host;
+        if (status == 0)
+            host.neverAnswer();
+        else if (status > 0)
+            host.answer(status, "Reason");
+        Workstation workstation;
+        workstation.writeSettings(QStringLiteral("UploadTimeout=2\r\n"));
+        workstation.setOutlet();
+        QString address = host.address();
+        if (status < 0) {
+            LoopbackHost gone;
+            address = gone.address();
+        }
+        workstation.setHost(address);
+        QElapsedTimer clock;
+        clock.start();
+
+        const Run run = workstation.run({QStringLiteral("--check"), QStringLiteral("--online")});
+
+        QTEST(run.exitCode, "exitCode");
+        QVERIFY2(clock.elapsed() < kRunLimitMs / 2, "the time-out was not kept");
+        const QStringList hostLines = run.outLines().filter(QStringLiteral("主機連線: "));
+        QCOMPARE(hostLines.size(), 1);
+        QVERIFY2(hostLines.constFirst().contains(line), qPrintable(hostLines.constFirst()));
+        QVERIFY(hostLines.constFirst().contains(QStringLiteral("http://") + address +
+                                                QStringLiteral("/WB2HP/WB2HPD020.jsp")));
+        QCOMPARE(host.requestLines,
+                 status < 0 ? QStringList() : QStringList{"GET /WB2HP/WB2HPD020.jsp HTTP/1.1"});
+        // Without --online the host is not asked.
+        const Run offline = workstation.run({QStringLiteral("--check")});
+        QVERIFY(!offline.out.contains(QStringLiteral("主機連線")));
+        QCOMPARE(host.requestLines.size(), status < 0 ? 0 : 1);
+    }
+
+    // --settings shows the file as the program reads it, its secrets masked.
+    void showSettings() {
+        Workstation workstation;
+        workstation.writeSettingsBytes(Big5::fromUnicode(QStringLiteral(
+            "; 歐恩示範門市\r\n[PARAM]\r\nCustName=許久也\r\n"
+            "GCNT=Provider=PostgreSQL OLE DB Provider;Data Source=db;Password=s3cret-pw\r\n"
+            "BatchKeyCode=WJOV\r\nGCNTPasswordHint=hint-pw\r\n")));
+
+        const Run run = workstation.run({QStringLiteral("--settings")});
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.outLines(),
+                 QStringList({"; 歐恩示範門市", "[PARAM]", "CustName=許久也",
+                              "GCNT=Provider=PostgreSQL OLE DB Provider;Data Source=db;"
+                              "Password=****",
+                              "BatchKeyCode=****", "GCNTPasswordHint=****"}));
+
+        QVERIFY(QFile::remove(workstation.iniFile()));
+        const Run missing = workstation.run({QStringLiteral("--settings")});
+        QCOMPARE(missing.exitCode, 3);
+        QVERIFY2(missing.err.contains(QStringLiteral("找不到設定檔")), qPrintable(missing.err));
+    }
+
+    // --set writes one key in Big5 and leaves every other byte; a value whose Big5 bytes hold
+    // a backslash or a bracket comes back as it was given, through the program's own reading.
+    void setSetting_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line"); // the key's line as the file holds it after
+        QTest::newRow("backslash and brackets as second bytes")
+            << "CustName"
+            << "許久也" << QByteArray("CustName=\xB3\x5C\xA4\x5B\xA4\x5D\r\n");
+        QTest::newRow("ending in a backslash byte") << "CustName"
+                                                    << "許" << QByteArray("CustName=\xB3\x5C\r\n");
+        QTest::newRow("a value that looks like an option")
+            << "UploadCodeOffset"
+            << "-5" << QByteArray("UploadCodeOffset=-5\r\n");
+        QTest::newRow("a new key") << "UploadMode"
+                                   << "direct" << QByteArray("UploadMode=direct\r\n");
+    }
+    void setSetting() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        Workstation workstation;
+        const QByteArray before = Big5::fromUnicode(
+            QStringLiteral("; 門市設定\r\n[PARAM]\r\nCustName=歐恩\r\nUploadCodeOffset=3\r\n"
+                           "[OTHER]\r\nUploadMode=x\r\n"));
+        workstation.writeSettingsBytes(before);
+
+        const Run run = workstation.run({QStringLiteral("--set"), key, value});
+
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray after = workstation.settingsBytes();
+        QVERIFY2(after.contains(line), after.toHex(' ').constData());
+        // Every other line as it was: the file less the key's line is the old file less its own.
+        const auto withoutKey = [&key](const QByteArray& content) {
+            QList<QByteArray> lines = content.split('\n');
+            lines.removeIf(
+                [&key](const QByteArray& l) { return l.startsWith(key.toLatin1() + '='); });
+            return lines;
+        };
+        QCOMPARE(withoutKey(after), withoutKey(before));
+        const Run shown = workstation.run({QStringLiteral("--settings")});
+        QVERIFY2(shown.outLines().contains(key + QLatin1Char('=') + value), qPrintable(shown.out));
+    }
+
+    // A value that cannot be written leaves the file as it was, byte for byte.
+    void setRefused_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("reason"); // what standard error names
+        QTest::newRow("no Big5 character") << "CustName"
+                                           << "歐恩😀"
+                                           << "Big5";
+        QTest::newRow("simplified character") << "CustName"
+                                              << "欧恩"
+                                              << "Big5";
+        QTest::newRow("no key name") << "Cust Name"
+                                     << "x"
+                                     << "設定檔未變更";
+    }
+    void setRefused() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, reason);
+        Workstation workstation;
+        const QByteArray before =
+            Big5::fromUnicode(QStringLiteral("[PARAM]\r\nCustName=歐恩\r\nUploadCodeOffset=3\r\n"));
+        workstation.writeSettingsBytes(before);
+        const QStringList filesBefore = QDir(workstation.programFolder.path()).entryList();
+
+        const Run run = workstation.run({QStringLiteral("--set"), key, value});
+
+        QCOMPARE(run.exitCode, 7);
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QCOMPARE(workstation.settingsBytes(), before);
+        QCOMPARE(QDir(workstation.programFolder.path()).entryList(), filesBefore);
     }
 
     // The window holds the single-copy lock of the session; the command line takes none.
