@@ -28,6 +28,15 @@ Run run(const QString& program, const QStringList& arguments,
             QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
 }
 
+// No display of any kind, and per-user settings of the test's own.
+QProcessEnvironment withoutDisplay(const QString& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    return environment;
+}
+
 QString packagePath() {
     return qEnvironmentVariable("ROZAV_DEB");
 }
@@ -98,6 +107,48 @@ private slots:
                                  {QStringLiteral("-I"), packagePath(), QStringLiteral("postinst")});
         QVERIFY(postinst.output.contains("chmod 2775 /opt/rozav"));
         QVERIFY(!postinst.output.contains("systemctl enable"));
+    }
+
+    // The packaged program, as it lies in the package, on the demo outlet its own seeder makes:
+    // it starts without any display, and its check finds nothing that blocks the day's work.
+    void packagedProgramRuns() {
+        REQUIRE_PACKAGE();
+        QTemporaryDir root;
+        QTemporaryDir home;
+        QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), packagePath(), root.path()})
+                     .exitCode,
+                 0);
+        const QDir folder(root.filePath(QStringLiteral("opt/rozav")));
+        const QString program = folder.filePath(QStringLiteral("ROZAV"));
+        const QProcessEnvironment environment = withoutDisplay(home.path());
+
+        const Run version = run(program, {QStringLiteral("--version")}, environment);
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^ROZAV 歐恩票券上傳作業 V\\d+\\.\\d+\\.\\d+\\n$"))
+                .match(version.output)
+                .hasMatch(),
+            qPrintable(version.output));
+
+        QCOMPARE(run(folder.filePath(QStringLiteral("rozav_seed")),
+                     {QStringLiteral("--sqlite"), folder.filePath(QStringLiteral("demo.db")),
+                      QStringLiteral("--ini"), folder.filePath(QStringLiteral("ROZAV.INI"))})
+                     .exitCode,
+                 0);
+        const Run check = run(program, {QStringLiteral("--check")}, environment);
+        QCOMPARE(check.exitCode, 0);
+        const QStringList lines = check.output.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains(QStringLiteral("[正常] 設定檔: ") +
+                                folder.filePath(QStringLiteral("ROZAV.INI")) +
+                                QStringLiteral("，Big5 編碼")),
+                 qPrintable(check.output));
+        QVERIFY2(lines.contains(QStringLiteral("[正常] 設定 CustName: 歐恩示範門市")),
+                 qPrintable(check.output));
+        QVERIFY2(lines.filter(QStringLiteral("[正常] 資料庫: 已連線，種類 SQLITE")).size() == 1,
+                 qPrintable(check.output));
+        QVERIFY2(lines.constLast().startsWith(QStringLiteral("檢查完成: 沒有妨礙作業的問題")),
+                 qPrintable(check.output));
+        QVERIFY(lines.filter(QStringLiteral("[錯誤]")).isEmpty());
     }
 };
 
