@@ -60,9 +60,10 @@ class SelfCheckTest : public QObject {
     }
     void writeSettings(const QString& text) { writeBytes(iniFile(), Big5::fromUnicode(text)); }
 
-    QList<CheckItem> check() {
+    QList<CheckItem> check(bool online = false) {
         CheckOptions options;
         options.programFolder = folder->path();
+        options.online = online;
         return runSelfCheck(options);
     }
 
@@ -102,6 +103,7 @@ private slots:
     void checkChangesNothing();
     void refusingDatabaseBlocks();
     void malformedHostBlocks();
+    void onlineWithoutHostAsksNobody();
     void printerAndDisplayAreNotes();
 };
 
@@ -260,6 +262,17 @@ void SelfCheckTest::malformedHostBlocks() {
     QCOMPARE(verdictOf(check(), "主機位址 (xxPARAM.HS_DBSource)"), Verdict::Blocking);
     db->exec("DELETE FROM xxPARAM WHERE ParamID = 'HS_DBSource'");
     QCOMPARE(verdictOf(check(), "主機位址 (xxPARAM.HS_DBSource)"), Verdict::Blocking);
+}
+
+// Without a usable address there is nobody to ask: the address blocks, the host's line says it
+// was not asked, and the check does not count the same fault twice.
+void SelfCheckTest::onlineWithoutHostAsksNobody() {
+    db->exec("DELETE FROM xxPARAM WHERE ParamID = 'HS_DBSource'");
+    const QList<CheckItem> items = check(true);
+    QCOMPARE(verdictOf(items, "主機位址 (xxPARAM.HS_DBSource)"), Verdict::Blocking);
+    QCOMPARE(verdictOf(items, "主機連線"), Verdict::Note);
+    QVERIFY(findItem(items, "主機連線")->found.startsWith(QStringLiteral("未詢問")));
+    QVERIFY(!findItem(check(false), "主機連線"));
 }
 
 void SelfCheckTest::printerAndDisplayAreNotes() {
