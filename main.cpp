@@ -1,4 +1,6 @@
 #include "dialogs/windowdialogs.h"
+#include "platform/desktopservices.h"
+#include "platform/platform.h"
 #include "start/bmrozav.h"
 #include "start/commandline.h"
 
@@ -11,6 +13,8 @@ int main(int argc, char* argv[]) {
     if (isCommandLineRun(argc))
         return runCommandLine(argc, argv);
     QApplication app(argc, argv);
+    // The window's browser, bell, screen, pointer and printers; the command line goes without.
+    installDesktopServices(platform());
     // Every question and notice of the program goes to the real windows from the start on.
     WindowDialogs windows;
     setDialogs(&windows);

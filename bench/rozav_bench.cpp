@@ -21,14 +21,16 @@
 #include "reportbench.h"
 #include "startbench.h"
 
-#include "base/fonts.h"
 #include "base/globals.h"
 #include "db/connection.h"
 #include "db/dbclient.h"
-#include "dialogs/dialogsport.h"
+#include "platform/desktopservices.h"
+#include "platform/platform.h"
+#include "ports/dialogsport.h"
 #include "pos/qd3.h"
-#include "workstation/fmrozav.h"
 #include "vouchers/voucherstore.h"
+#include "widgets/fonts.h"
+#include "workstation/fmrozav.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -252,6 +254,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installDesktopServices(platform());
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("mode"),
                                  QStringLiteral("orders, report, startup, fill-day or memory"));

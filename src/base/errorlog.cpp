@@ -3,8 +3,8 @@
 #include "base/big5.h"
 #include "base/clock.h"
 #include "base/globals.h"
-#include "dialogs/dialogsport.h"
 #include "platform/platform.h"
+#include "ports/dialogsport.h"
 
 #include <QFile>
 

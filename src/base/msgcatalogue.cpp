@@ -5,7 +5,7 @@
 #include "base/globals.h"
 #include "base/settings.h"
 #include "base/utils.h"
-#include "dialogs/dialogsport.h"
+#include "ports/dialogsport.h"
 
 #include <QFile>
 #include <mdbtools.h>

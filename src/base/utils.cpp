@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QThread>
-#include <QWidget>
 
 #include <climits>
 #include <cmath>
@@ -15,8 +14,6 @@ namespace {
 
 // Start failures of a command come back in the form the Windows process start reports them.
 constexpr int kStartFailureBase = -2147221504;
-// The band at the bottom of the screen that placed windows keep free.
-constexpr double kBottomBandTwips = 375;
 
 // Big5 character codes, as Encrypt works on them: a single byte's value, or the two bytes of a
 // double-byte character as one 16-bit number. A code that is no whole Big5 character is carried
@@ -47,15 +44,6 @@ QString characterOfBig5Code(uint code) {
     return QString::fromUcs4(&carried, 1);
 }
 
-void moveToTwips(QWidget* window, double left, double top) {
-    window->move(twipsToPixels(left), twipsToPixels(top));
-}
-
-QSizeF windowSizeTwips(const QWidget* window) {
-    const QSize size = window->frameGeometry().size();
-    return QSizeF(pixelsToTwips(size.width()), pixelsToTwips(size.height()));
-}
-
 } // namespace
 
 int twipsToPixels(double twips) {
@@ -69,24 +57,6 @@ double pixelsToTwips(int pixels) {
 QRect rectFromTwips(double left, double top, double width, double height) {
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
                  twipsToPixels(height));
-}
-
-void CenterForm(QWidget* window) {
-    if (!window)
-        return;
-    const QSize screen = platform().desktop->screenSizeTwips();
-    const QSizeF size = windowSizeTwips(window);
-    moveToTwips(window, (screen.width() - size.width()) / 2,
-                (screen.height() - size.height() - kBottomBandTwips) / 2);
-}
-
-void PlaceBottomRight(QWidget* window) {
-    if (!window)
-        return;
-    const QSize screen = platform().desktop->screenSizeTwips();
-    const QSizeF size = windowSizeTwips(window);
-    moveToTwips(window, screen.width() - size.width(),
-                screen.height() - size.height() - kBottomBandTwips);
 }
 
 bool FileExists(const QString& path) {

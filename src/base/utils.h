@@ -4,9 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-class QWidget;
-
-// Small routines every part of the program uses: placing windows on the screen, the file test,
+// Small routines every part of the program uses: twips and pixels, the file test,
 // pauses and waiting for a command, fixed-width Big5 fields, the folder part of a path, the
 // character-code scrambler, and the numeric value of a text.
 
@@ -17,11 +15,6 @@ constexpr int kTwipsPerPixel = 15;
 int twipsToPixels(double twips); // rounded to the nearest pixel
 double pixelsToTwips(int pixels);
 QRect rectFromTwips(double left, double top, double width, double height);
-
-// Centre the window on the screen less a band of 375 twips at the bottom.
-void CenterForm(QWidget* window);
-// Put the window against the right edge of the screen, 375 twips above its bottom edge.
-void PlaceBottomRight(QWidget* window);
 
 // True for an existing file (hidden and read-only ones too); false for a folder or nothing.
 bool FileExists(const QString& path);

@@ -6,7 +6,7 @@
 #include "base/settings.h"
 #include "db/connectionstring.h"
 #include "db/dbclient.h"
-#include "dialogs/dialogsport.h"
+#include "ports/dialogsport.h"
 
 namespace {
 

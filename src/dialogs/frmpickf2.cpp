@@ -1,9 +1,9 @@
 #include "dialogs/frmpickf2.h"
 
-#include "base/utils.h"
 #include "db/dbclient.h"
-#include "db/gridloading.h"
 #include "widgets/flexgrid.h"
+#include "widgets/gridloading.h"
+#include "widgets/windowplacement.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -3,8 +3,9 @@
 #include "base/errorlog.h"
 #include "base/utils.h"
 #include "db/dbclient.h"
-#include "db/gridloading.h"
 #include "widgets/flexgrid.h"
+#include "widgets/gridloading.h"
+#include "widgets/windowplacement.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -2,6 +2,7 @@
 
 #include "base/utils.h"
 #include "widgets/statuspanel.h"
+#include "widgets/windowplacement.h"
 
 #include <QFrame>
 #include <QLineEdit>

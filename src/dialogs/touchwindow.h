@@ -24,7 +24,7 @@ protected:
     // from where the window wants it.
     static QPushButton* makeKey(QWidget* parent, const QString& caption, const QFont& font,
                                 double left, double top, double width, double height);
-    // A font of the window layouts, named as on the outlet's desktop (see base/fonts.h).
+    // A font of the window layouts, named as on the outlet's desktop (see widgets/fonts.h).
     static QFont layoutFont(const QString& family, double points, bool bold = false);
 
     void closeEvent(QCloseEvent* event) override;

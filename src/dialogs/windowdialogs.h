@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/dialogsport.h"
+#include "ports/dialogsport.h"
 
 // The dialogs port on the real windows: the message window, the two keypads and the pick list,
 // and Qt's standard message box and input box. Start-up installs it with setDialogs().

@@ -1,21 +1,16 @@
 #include "platform/platform.h"
 
 #include "base/failure.h"
-#include "base/utils.h"
 #include "platform/platformos.h"
 
-#include <QApplication>
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QPrinterInfo>
 #include <QProcess>
-#include <QScreen>
 #include <QSerialPort>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QUrl>
 
 namespace {
 
@@ -91,48 +86,21 @@ public:
     QString userName() override { return os::logonUserName(); }
 };
 
-// A run from the command line has no display and no QGuiApplication: it has no browser to
-// hand an address to, no bell and no pointer, and Qt's calls for them need that application.
-class QtDesktop final : public Desktop {
+// Without the window layer there is no browser to hand an address to, no bell, no screen and
+// no pointer: the command line and the headless tools answer "none". The window layer puts
+// the real ones in place at start (platform/desktopservices.h).
+class HeadlessDesktop final : public Desktop {
 public:
-    bool openUrl(const QString& url) override {
-        return hasDisplay() && QDesktopServices::openUrl(QUrl(url));
-    }
-    void beep() override {
-        if (hasDisplay())
-            QApplication::beep();
-    }
-    QSize screenSizeTwips() override {
-        const QScreen* screen = hasDisplay() ? QGuiApplication::primaryScreen() : nullptr;
-        if (!screen)
-            return {};
-        const QSize pixels = screen->size();
-        return QSize(int(pixelsToTwips(pixels.width())), int(pixelsToTwips(pixels.height())));
-    }
-    void setBusyCursor(bool busy) override {
-        if (!hasDisplay())
-            return;
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            restoreDefaultCursor();
-    }
-    void restoreDefaultCursor() override {
-        if (!hasDisplay())
-            return;
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    static bool hasDisplay() {
-        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    }
+    bool openUrl(const QString&) override { return false; }
+    void beep() override {}
+    QSize screenSizeTwips() override { return {}; }
+    void setBusyCursor(bool) override {}
+    void restoreDefaultCursor() override {}
 };
 
-class QtPrinters final : public Printers {
+class NoPrinters final : public Printers {
 public:
-    QString defaultPrinterName() override { return QPrinterInfo::defaultPrinterName(); }
+    QString defaultPrinterName() override { return {}; }
 };
 
 // Qt Serial Port opens a serial device without waiting for its modem lines and refuses one that
@@ -195,8 +163,8 @@ std::unique_ptr<Platform> makeRealPlatform() {
     services->instanceLock = std::make_unique<LockFileInstanceLock>();
     services->processes = std::make_unique<QProcessRunner>();
     services->session = std::make_unique<SystemSessionInfo>();
-    services->desktop = std::make_unique<QtDesktop>();
-    services->printers = std::make_unique<QtPrinters>();
+    services->desktop = std::make_unique<HeadlessDesktop>();
+    services->printers = std::make_unique<NoPrinters>();
     services->serialPorts = makeSerialPorts(os::devicePath);
     return services;
 }

@@ -6,8 +6,11 @@
 #include <memory>
 
 // The thin layer standing in for the Windows services the program uses. Each service is a small
-// interface with a real implementation (platform.cpp, built on Qt, with what differs between the
-// systems in platform_posix.cpp or platform_windows.cpp) and a fake in tests/support.
+// interface with a real implementation and a fake in tests/support. The services that need no
+// display are built on Qt Core (platform.cpp, with what differs between the systems in
+// platform_posix.cpp or platform_windows.cpp); the desktop and the printers need Qt's GUI, so
+// the window layer supplies them (platform/desktopservices.h) and a run without windows keeps
+// stand-ins that answer "none".
 
 // Per-user application settings, addressed by application, section and key (the suite's
 // registry store). Absent values read as the empty text.
@@ -87,6 +90,8 @@ struct Platform {
 
 // The services in use; the real ones unless a test installed others.
 Platform& platform();
+// The real services, with the desktop and the printers of a run without windows: no browser,
+// bell, screen, pointer or printer.
 std::unique_ptr<Platform> makeRealPlatform();
 
 // The real serial ports, with COMn and LPTn found where `devicePath` says (the system's own

@@ -9,8 +9,8 @@
 #include "base/utils.h"
 #include "db/dbclient.h"
 #include "db/params.h"
-#include "dialogs/dialogsport.h"
 #include "platform/platform.h"
+#include "ports/dialogsport.h"
 
 namespace {
 

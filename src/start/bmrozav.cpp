@@ -1,14 +1,14 @@
 #include "start/bmrozav.h"
 
 #include "base/errorlog.h"
-#include "base/fonts.h"
 #include "base/globals.h"
 #include "base/msgcatalogue.h"
 #include "base/settings.h"
-#include "base/utils.h"
 #include "db/connection.h"
 #include "platform/platform.h"
 #include "pos/qd3.h"
+#include "widgets/fonts.h"
+#include "widgets/windowplacement.h"
 #include "workstation/fmrozav.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,6 @@
 #include "start/commandline.h"
 
 #include "base/errorlog.h"
-#include "base/fonts.h"
 #include "base/globals.h"
 #include "base/utils.h"
 #include "base/version.h"
@@ -15,6 +14,7 @@
 #include "start/settingscommands.h"
 #include "upload/hostupload.h"
 #include "vouchers/dayreport.h"
+#include "widgets/fonts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

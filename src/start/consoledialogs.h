@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/dialogsport.h"
+#include "ports/dialogsport.h"
 
 // The dialogs of a run from the command line, where nobody sits at a screen: every message a box
 // or the message window would show goes to standard error, one block per message, and every

@@ -1,7 +1,7 @@
 #include "widgets/dispelamsg.h"
 
 #include "base/utils.h"
-#include "dialogs/dialogsport.h"
+#include "ports/dialogsport.h"
 #include "widgets/statuspanel.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "base/errorlog.h"
 #include "base/utils.h"
 #include "db/dbclient.h"
-#include "dialogs/dialogsport.h"
+#include "ports/dialogsport.h"
 #include "pos/qd3.h"
 #include "vouchers/voucherstore.h"
 #include "widgets/dispelamsg.h"

@@ -1,7 +1,7 @@
 #include "workstation/staffcouponediting.h"
 
 #include "base/errorlog.h"
-#include "dialogs/dialogsport.h"
+#include "ports/dialogsport.h"
 #include "vouchers/voucher.h"
 #include "widgets/dispelamsg.h"
 #include "widgets/flexgrid.h"

@@ -6,6 +6,7 @@
 #include "base/utils.h"
 #include "fakeplatform.h"
 #include "recordingdialogs.h"
+#include "widgets/windowplacement.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The alphanumeric keypad: screen keys, typing into the display as a keyboard or a card reader
 // does, and the track-2 sentinels.
-#include "base/fonts.h"
 #include "base/utils.h"
 #include "dialogs/frmanumkey.h"
 #include "fakeplatform.h"
 #include "modalanswer.h"
+#include "widgets/fonts.h"
 #include "widgets/statuspanel.h"
 
 #include <QLineEdit>

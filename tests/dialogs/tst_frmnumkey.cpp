@@ -1,8 +1,8 @@
 // The numeric keypad driven by screen keys and the keyboard.
-#include "base/fonts.h"
 #include "dialogs/frmnumkey.h"
 #include "fakeplatform.h"
 #include "modalanswer.h"
+#include "widgets/fonts.h"
 #include "widgets/statuspanel.h"
 
 #include <QLineEdit>

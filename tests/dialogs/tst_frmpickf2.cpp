@@ -1,11 +1,11 @@
 // The pick list on real SQLite result sets, picked by touch, Enter and Space, or cancelled.
-#include "base/fonts.h"
 #include "db/dbclient.h"
 #include "dialogs/frmpickf2.h"
 #include "fakeplatform.h"
 #include "modalanswer.h"
 #include "testdatabase.h"
 #include "widgets/flexgrid.h"
+#include "widgets/fonts.h"
 
 class TestFrmPickF2 : public QObject {
     Q_OBJECT

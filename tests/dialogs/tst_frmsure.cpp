@@ -1,6 +1,5 @@
 // The message window driven as a user would: buttons, title-bar close, list mode on real SQLite
 // result sets, and the sizes and places the layout gives.
-#include "base/fonts.h"
 #include "base/utils.h"
 #include "db/dbclient.h"
 #include "dialogs/frmsure.h"
@@ -8,6 +7,7 @@
 #include "modalanswer.h"
 #include "testdatabase.h"
 #include "widgets/flexgrid.h"
+#include "widgets/fonts.h"
 
 #include <QLabel>
 #include <QPushButton>

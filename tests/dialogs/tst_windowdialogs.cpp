@@ -1,6 +1,5 @@
 // The dialogs port on the real windows and Qt's standard boxes: each call reaches its window,
 // and the answers come back.
-#include "base/fonts.h"
 #include "base/globals.h"
 #include "db/dbclient.h"
 #include "dialogs/windowdialogs.h"
@@ -8,6 +7,7 @@
 #include "modalanswer.h"
 #include "testdatabase.h"
 #include "widgets/flexgrid.h"
+#include "widgets/fonts.h"
 
 #include <QDialogButtonBox>
 #include <QInputDialog>

@@ -1,7 +1,6 @@
 // The touch windows as a user sees them: every caption fits its key or label, keys are large
 // enough for a finger, and nothing pokes out of its window. With ROZAV_SCREENSHOT_DIR set, each
 // window is also saved there as a picture (the README's screenshots come from this).
-#include "base/fonts.h"
 #include "db/dbclient.h"
 #include "dialogs/frmanumkey.h"
 #include "dialogs/frmnumkey.h"
@@ -10,6 +9,7 @@
 #include "fakeplatform.h"
 #include "modalanswer.h"
 #include "testdatabase.h"
+#include "widgets/fonts.h"
 
 #include <QDir>
 #include <QLabel>

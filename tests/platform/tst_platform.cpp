@@ -3,6 +3,7 @@
 // parallel ports (a pseudo-terminal stands in for the customer display's serial port).
 #include "base/failure.h"
 #include "base/utils.h"
+#include "platform/desktopservices.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ private slots:
     void sessionNames();
     void screenInTwips();
     void busyCursor();
+    void withoutWindowsNothingAnswers();
     void serialPortNames_data();
     void serialPortNames();
     void serialLineIsSetAndStays();
@@ -107,6 +109,7 @@ void PlatformTest::initTestCase() {
     QFile plain(home.filePath("plain.txt"));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     real = makeRealPlatform();
+    installDesktopServices(*real);
 }
 
 void PlatformTest::settingsStoreKeepsValues() {
@@ -217,6 +220,23 @@ void PlatformTest::busyCursor() {
     real->desktop->setBusyCursor(true);
     real->desktop->setBusyCursor(false);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// The services of a run without the window layer: no screen, browser or printer, and the
+// pointer is left alone even where a GUI application exists.
+void PlatformTest::withoutWindowsNothingAnswers() {
+    const auto headless = makeRealPlatform();
+    QCOMPARE(headless->desktop->screenSizeTwips(), QSize());
+    QVERIFY(!headless->desktop->openUrl("http://127.0.0.1:9/"));
+    QCOMPARE(headless->printers->defaultPrinterName(), QString());
+    headless->desktop->setBusyCursor(true);
+    QVERIFY(!QApplication::overrideCursor());
+    // The window layer's services, put in the same place, do answer.
+    installDesktopServices(*headless);
+    QVERIFY(!headless->desktop->screenSizeTwips().isEmpty());
+    headless->desktop->setBusyCursor(true);
+    QVERIFY(QApplication::overrideCursor());
+    headless->desktop->restoreDefaultCursor();
 }
 
 void PlatformTest::serialPortNames_data() {

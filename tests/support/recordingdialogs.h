@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/dialogsport.h"
+#include "ports/dialogsport.h"
 
 #include <QQueue>
 #include <QStringList>

@@ -1,6 +1,5 @@
 // The end-of-day report on paper: the PDF's text as a reader extracts it (pdftotext), the file
 // written whole or not at all, and the report window's preview.
-#include "base/fonts.h"
 #include "db/dbclient.h"
 #include "print/dayreportdocument.h"
 #include "print/frmprint.h"
@@ -9,6 +8,7 @@
 #include "voucherfixture.h"
 #include "vouchers/dayreport.h"
 #include "vouchers/voucherstore.h"
+#include "widgets/fonts.h"
 
 #include <QDir>
 #include <QFileInfo>

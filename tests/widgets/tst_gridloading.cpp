@@ -1,10 +1,10 @@
 // Filling a grid from a real SQLite query result, and the status panel's flash.
 #include "db/dbclient.h"
-#include "db/gridloading.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
 #include "widgets/dispelamsg.h"
 #include "widgets/flexgrid.h"
+#include "widgets/gridloading.h"
 #include "widgets/statuspanel.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "db/gridloading.h"
+#include "widgets/gridloading.h"
 
 #include "base/errorlog.h"
 #include "db/dbclient.h"

@@ -1,4 +1,4 @@
-#include "base/fonts.h"
+#include "widgets/fonts.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "dialogs/dialogsport.h"
+#include "ports/dialogsport.h"
 
 bool DialogsPort::passwordBox(const QString&, const QString&, const QString&, QString& answer) {
     answer.clear();
