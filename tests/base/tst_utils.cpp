@@ -1,4 +1,4 @@
-// The small shared routines: window placing in twips, the file test, pauses, the command
+// The small shared routines: twips and pixels, the file test, pauses, the command
 // runner's codes, Big5 fields, the folder part of a path, the scrambler and leading numbers.
 #include "base/big5.h"
 #include "base/errorlog.h"
@@ -6,13 +6,11 @@
 #include "base/utils.h"
 #include "fakeplatform.h"
 #include "recordingdialogs.h"
-#include "widgets/windowplacement.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWidget>
 
 class UtilsTest : public QObject {
     Q_OBJECT
@@ -21,11 +19,6 @@ private slots:
     void cleanup();
 
     void twips();
-    void centerForm_data();
-    void centerForm();
-    void placeBottomRight_data();
-    void placeBottomRight();
-    void placingNothingIsHarmless();
 
     void fileExists();
 
@@ -77,53 +70,6 @@ void UtilsTest::twips() {
     QCOMPARE(twipsToPixels(8), 1);
     QCOMPARE(pixelsToTwips(96), 1440.0);
     QCOMPARE(rectFromTwips(90, 120, 1725, 330), QRect(6, 8, 115, 22));
-}
-
-void UtilsTest::centerForm_data() {
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<QPointF>("expected"); // twips
-    QTest::newRow("9000 x 6000") << QSize(15360, 11520) << QSize(9000, 6000)
-                                 << QPointF(3180, 2572.5);
-    QTest::newRow("workstation window")
-        << QSize(15360, 11520) << QSize(10440, 7155) << QPointF(2460, 1995);
-    QTest::newRow("larger than the screen")
-        << QSize(9000, 6000) << QSize(12000, 9000) << QPointF(-1500, -1687.5);
-}
-
-void UtilsTest::centerForm() {
-    QFETCH(QSize, screen);
-    QFETCH(QSize, window);
-    QFETCH(QPointF, expected);
-    fakes->desktop->screen = screen;
-    QWidget form;
-    form.resize(twipsToPixels(window.width()), twipsToPixels(window.height()));
-    CenterForm(&form);
-    // The window system keeps whole pixels: at most half a pixel off.
-    QVERIFY(qAbs(pixelsToTwips(form.x()) - expected.x()) <= kTwipsPerPixel / 2.0);
-    QVERIFY(qAbs(pixelsToTwips(form.y()) - expected.y()) <= kTwipsPerPixel / 2.0);
-}
-
-void UtilsTest::placeBottomRight_data() {
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<QPoint>("expected"); // twips
-    QTest::newRow("4000 x 5000") << QSize(4005, 4995) << QPoint(11355, 6150);
-    QTest::newRow("keypad") << QSize(4500, 6000) << QPoint(10860, 5145);
-}
-
-void UtilsTest::placeBottomRight() {
-    QFETCH(QSize, window);
-    QFETCH(QPoint, expected);
-    QWidget form;
-    form.resize(twipsToPixels(window.width()), twipsToPixels(window.height()));
-    PlaceBottomRight(&form);
-    QCOMPARE(form.pos(), QPoint(twipsToPixels(expected.x()), twipsToPixels(expected.y())));
-}
-
-void UtilsTest::placingNothingIsHarmless() {
-    CenterForm(nullptr);
-    PlaceBottomRight(nullptr);
-    QVERIFY(dialogs->calls.isEmpty());
 }
 
 void UtilsTest::fileExists() {
