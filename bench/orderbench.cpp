@@ -7,7 +7,6 @@
 #include "db/dbclient.h"
 #include "widgets/flexgrid.h"
 #include "workstation/fmrozav.h"
-#include "workstation/orderreader.h"
 #include "vouchers/voucherstore.h"
 
 #include <QElapsedTimer>
@@ -68,13 +67,13 @@ Timing OrderBench::read(int groups, int runs) {
 double OrderBench::timeRead(int groups) {
     db.clearVouchers();
     FlexGrid& vr = window.giftVouchers();
-    vr.setRows(1);
-    OrderReader reader(vr, window.staffCoupons());
-    reader.outletCode = QStringLiteral("001");
+    DayVouchers& day = window.vouchers();
+    day.giftVouchers.clear();
+    day.outletCode = QStringLiteral("001");
 
     QElapsedTimer timer;
     timer.start();
-    reader.readOrders();
+    day.readDay(QStringLiteral("bench"));
     const double ms = elapsedMs(timer);
 
     const long long stored = db.count(QStringLiteral("SELECT count(*) FROM ORN_TK"));
@@ -93,12 +92,17 @@ double OrderBench::timeInserts(int groups) {
     for (int n = 1; n <= groups; ++n)
         statements << boundInsert(n);
 
+    // The read writes as one transaction; so does its bound.
     QSqlQuery query(gCNT().database());
     QElapsedTimer timer;
     timer.start();
+    if (!query.exec(QStringLiteral("BEGIN")))
+        benchFail(query.lastError().text());
     for (const QString& sql : std::as_const(statements))
         if (!query.exec(sql))
             benchFail(query.lastError().text());
+    if (!query.exec(QStringLiteral("COMMIT")))
+        benchFail(query.lastError().text());
     const double ms = elapsedMs(timer);
 
     if (db.count(QStringLiteral("SELECT count(*) FROM ORN_TK")) != groups)
@@ -146,13 +150,15 @@ Timing OrderBench::listingOfStoredDay(int records, int runs) {
 double OrderBench::timeListing(int records) {
     FlexGrid& vr = window.giftVouchers();
     FlexGrid& be = window.staffCoupons();
-    vr.setRows(1);
-    be.setRows(1);
-    OrderReader reader(vr, be);
+    DayVouchers& day = window.vouchers();
+    day.giftVouchers.clear();
+    day.staffCoupons.clear();
 
     QElapsedTimer timer;
     timer.start();
-    reader.listDay();
+    day.listDay();
+    vr.autoSize(0, vr.cols() - 1);
+    be.autoSize(0, be.cols() - 1);
     const double ms = elapsedMs(timer);
 
     if (vr.rows() + be.rows() - 2 != records)

@@ -17,17 +17,17 @@ QString payCodeText(PayCode code); // "VR" or "BE"
 
 struct Voucher {
     PayCode payCode = PayCode::GiftVoucher;
-    std::optional<qint64> rno;
-    QString bill;      // CheckSeq: the first ten characters of the bill number
-    QString reference; // gift voucher: PAY_REF
-    QString company;   // staff coupon: the three fields PAY_REF is laid out from
+    std::optional<qint64> rno; // 0 after an insert of a staff coupon failed, as it is shown
+    QString bill;              // CheckSeq: the first ten characters of the bill number
+    QString reference;         // gift voucher: PAY_REF
+    QString company;           // staff coupon: the three fields PAY_REF is laid out from
     QString staff;
     QString coupon;
     Money amount;
     QString mark;   // ORNFlag: the host's upload mark; a marked voucher is not changed
     QString status; // what the last action on the voucher left to say ("寫入上傳檔失敗", ...)
 
-    bool isStored() const { return rno.has_value(); }
+    bool isStored() const { return rno.value_or(0) > 0; }
     bool isMarked() const { return !mark.isEmpty(); }
     // The voucher's identity within its page: the bill, "_" and the voucher reference, which
     // for a staff coupon is its coupon number.

@@ -18,6 +18,7 @@
 #include "widgets/dispelamsg.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
+#include "widgets/vouchergrid.h"
 #include "workstation/busywindow.h"
 
 #include <QCheckBox>
@@ -100,19 +101,6 @@ void placeGrid(FlexGrid* grid, QWidget* page, const QString& name, const QRect& 
     grid->setGeometry(geometry);
 }
 
-// Header texts, alignments (the amount right, all else left) and hidden columns of a voucher
-// grid; columns 0 and 1 hold the row key and the record number.
-void setUpVoucherGrid(FlexGrid& grid, const QStringList& headers) {
-    grid.setRows(1);
-    grid.setCols(int(headers.size()));
-    for (int col = 0; col < headers.size(); ++col) {
-        grid.setTextMatrix(0, col, headers.at(col));
-        grid.setColAlignment(col, col == VRCol::Amount ? Qt::AlignRight : Qt::AlignLeft);
-    }
-    grid.setColHidden(1, true);
-    grid.setColHidden(0, true);
-}
-
 bool isTicked(const QString& value) {
     return value.toUpper() == QLatin1String("Y");
 }
@@ -130,9 +118,9 @@ fmROZAV::fmROZAV(QWidget* parent)
     , fgBE(new FlexGrid)
     , fgVR(new FlexGrid)
     , elaMsg(new StatusPanel)
-    , orders(*fgVR, *fgBE)
-    , records(*this)
-    , editing(*fgBE, *elaMsg, records) {
+    , vouchers_(gCNT())
+    , records(*this, vouchers_)
+    , editing(*fgBE, *elaMsg, records, vouchers_) {
     setObjectName(QStringLiteral("fmROZAV"));
     setWindowTitle(QStringLiteral("fmROZAV"));
     setFont(QFont(QStringLiteral("新細明體"), 12));
@@ -142,8 +130,7 @@ fmROZAV::fmROZAV(QWidget* parent)
     buildStatusBand();
     // The grids have their columns from the start, so a window whose load cannot reach the
     // database still shows them; the load sets them up afresh before it lists the day.
-    setUpGiftVoucherGrid();
-    setUpStaffCouponGrid();
+    showVoucherPages();
     connectStaffCouponEditing();
     addShortcuts();
 }
@@ -233,28 +220,18 @@ void fmROZAV::buildStatusBand() {
     connect(cmdExit, &QPushButton::clicked, this, &fmROZAV::cmdExit_Click);
 }
 
-// The gift-voucher grid is changed only through the buttons.
-void fmROZAV::setUpGiftVoucherGrid() {
-    setUpVoucherGrid(*fgVR, {QStringLiteral("KEY"), QStringLiteral("RNO"), QStringLiteral("帳單號"),
-                             QStringLiteral("金額"), QStringLiteral("券號"), QStringLiteral("上傳"),
-                             QStringLiteral("狀態")});
-    fgVR->setEditable(false);
-    // Nothing is typed into it, so Tab leaves it for the buttons instead of walking its cells.
-    fgVR->setTabKeyNavigation(false);
-    fgVR->autoSize(0, fgVR->cols() - 1);
+// The gift-voucher grid is changed only through the buttons; the staff-coupon grid is completed
+// in place: bill and amount are fixed, the company, staff code and coupon number are typed.
+void fmROZAV::showVoucherPages() {
+    showVouchers(*fgVR, vouchers_.giftVouchers);
+    showVouchers(*fgBE, vouchers_.staffCoupons);
+    vouchers_.betweenSteps = [] { processPendingEvents(); };
+    vouchers_.showRefusal = [this](const QString& text) { DispElaMsg(*elaMsg, text); };
 }
 
-// The staff-coupon grid is completed in place: bill and amount are fixed, the company, staff
-// code and coupon number are typed. Its hidden column 0 holds the key and column 1 the record
-// number, whatever their headers say.
-void fmROZAV::setUpStaffCouponGrid() {
-    setUpVoucherGrid(*fgBE,
-                     {QStringLiteral("RNO"), QStringLiteral("KEY"), QStringLiteral("帳單號"),
-                      QStringLiteral("金額"), QStringLiteral("公司別"), QStringLiteral("人事代碼"),
-                      QStringLiteral("券號"), QStringLiteral("上傳"), QStringLiteral("狀態")});
-    fgBE->setFixedCols(4);
-    fgBE->setEditable(true);
-    fgBE->autoSize(0, fgBE->cols() - 1);
+void fmROZAV::fitVoucherColumns() {
+    for (FlexGrid* grid : {fgVR, fgBE})
+        grid->autoSize(0, grid->cols() - 1);
 }
 
 // The grid's editing events go to the editing rules of staffcouponediting.h.
@@ -346,9 +323,10 @@ void fmROZAV::InitForm() {
         readSwitches();
         if (!makeVoucherTable())
             return; // the program ends: not even the printer check runs
-        setUpGiftVoucherGrid();
-        setUpStaffCouponGrid();
-        orders.listDay();
+        vouchers_.giftVouchers.clear();
+        vouchers_.staffCoupons.clear();
+        vouchers_.listDay();
+        fitVoucherColumns();
         if (chkAutoRead->isChecked())
             cmdReadOrder_Click();
         tabPage->setCurrentIndex(StaffCouponPage);
@@ -362,7 +340,7 @@ void fmROZAV::readOutlet() {
     QString value;
     getParamValue(QStringLiteral("OUTLET"), value);
     OutletCode = value.trimmed().toUpper();
-    orders.outletCode = OutletCode;
+    vouchers_.outletCode = OutletCode;
     if (OutletCode.isEmpty())
         Notice(QStringLiteral("未設定參數-店家代碼(xxParam.OUTLET)"));
 }
@@ -435,8 +413,9 @@ void fmROZAV::cmdReadOrder_Click() {
         return;
     }
     BusyWindow busy(this);
-    orders.skipStaffCoupons = chkNoReadBE->isChecked();
-    orders.readDay(QStringLiteral("fmROZAV_cmdReadOrder_Click"));
+    vouchers_.skipStaffCoupons = chkNoReadBE->isChecked();
+    vouchers_.readDay(QStringLiteral("fmROZAV_cmdReadOrder_Click"));
+    fitVoucherColumns();
 }
 
 void fmROZAV::cmdDayReport_Click() {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "upload/hostupload.h"
+#include "vouchers/dayvouchers.h"
 #include "workstation/couponrecords.h"
-#include "workstation/orderreader.h"
 #include "workstation/staffcouponediting.h"
+#include "workstation/vouchercolumns.h"
 
 #include <QWidget>
 
@@ -23,7 +24,8 @@ class StatusPanel;
 // the exit question. The program ends only through that question.
 //
 // The gift vouchers (tab 禮券) and staff coupons (tab 員工點券) of the business date are held in
-// two grids whose columns VRCol and BECol (orderreader.h) name. The add, change and delete
+// two grids whose columns VRCol and BECol (vouchercolumns.h) name, each showing a page of
+// DayVouchers (dayvouchers.h), which reads, lists and stores them. The add, change and delete
 // buttons act on the grid of the current tab (couponrecords.h); the staff-coupon grid is also
 // completed in place (staffcouponediting.h).
 //
@@ -48,8 +50,7 @@ public:
     StatusPanel& statusPanel() const { return *elaMsg; }
     const QString& outletCode() const { return OutletCode; }
     const QString& hostAddress() const { return HostAddress; }
-    // fmROZAV_UpdateVR: stores one gift-voucher row.
-    void updateVR(int row) { orders.updateVR(row); }
+    DayVouchers& vouchers() { return vouchers_; }
 
     // The buttons' routines.
     void cmdReadOrder_Click(); // fmROZAV_cmdReadOrder_Click: the read of the day's orders
@@ -68,8 +69,8 @@ private:
     void buildWorkArea();
     void buildTabs(QWidget* workArea);
     void buildStatusBand();
-    void setUpGiftVoucherGrid();
-    void setUpStaffCouponGrid();
+    void showVoucherPages();
+    void fitVoucherColumns();
     void connectStaffCouponEditing();
     void addShortcuts();
 
@@ -110,7 +111,7 @@ private:
     QString OutletCode;  // parameter OUTLET, written into every stored voucher
     QString HostAddress; // parameter HS_DBSource, the host the upload goes to
     UploadSettings uploadSettings;
-    OrderReader orders;
+    DayVouchers vouchers_;
     CouponRecords records;
     StaffCouponEditing editing;
     bool ending = false;

@@ -4,7 +4,7 @@
 #include "base/utils.h"
 #include "db/dbclient.h"
 #include "ports/dialogsport.h"
-#include "vouchers/money.h"
+#include "vouchers/voucher.h"
 #include "widgets/dispelamsg.h"
 
 namespace {
@@ -147,7 +147,7 @@ bool RecordPrompts::InputData_BE(VoucherEntry& entry) {
             !InputDeptNo(entered.company) || !InputCoworker(entered.staff, entry.staff) ||
             !InputPay_Ref(entered.coupon, QStringLiteral("BE"), entry.coupon))
             return false;
-        entered.rowKey = entered.bill + QLatin1Char('_') + entered.coupon;
+        entered.rowKey = voucherKey(entered.bill, entered.coupon);
         entry = entered;
         return true;
     });
@@ -159,7 +159,7 @@ bool RecordPrompts::InputData_VR(VoucherEntry& entry) {
         if (!InputCheckNo(entered.bill, entry.bill) || !InputAmt(entered.amount, entry.amount) ||
             !InputPay_Ref(entered.coupon, QStringLiteral("BE"), entry.coupon))
             return false;
-        entered.rowKey = entered.bill + QLatin1Char('_') + entered.coupon;
+        entered.rowKey = voucherKey(entered.bill, entered.coupon);
         entry = entered;
         return true;
     });

@@ -2,12 +2,12 @@
 
 #include "base/errorlog.h"
 #include "ports/dialogsport.h"
-#include "vouchers/voucher.h"
+#include "vouchers/dayvouchers.h"
 #include "widgets/dispelamsg.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/couponrecords.h"
-#include "workstation/orderreader.h"
+#include "workstation/vouchercolumns.h"
 
 #include <QKeyEvent>
 
@@ -31,10 +31,12 @@ bool isEnter(const QKeyEvent* event) {
 
 } // namespace
 
-StaffCouponEditing::StaffCouponEditing(FlexGrid& fgBE, StatusPanel& panel, CouponRecords& records)
+StaffCouponEditing::StaffCouponEditing(FlexGrid& fgBE, StatusPanel& panel, CouponRecords& records,
+                                       DayVouchers& vouchers)
     : grid(fgBE)
     , panel(panel)
-    , records(records) {}
+    , records(records)
+    , vouchers(vouchers) {}
 
 // Enter is taken and answered with a Tab, so it never opens an editor nor types anything.
 // F1 on the company of a data row picks the company, stores the row and moves on.
@@ -98,10 +100,10 @@ bool StaffCouponEditing::ValidateEdit(int row, int col, const QString& text) {
             }
         }
         // A coupon number is held once per bill, as the add and change buttons hold it.
-        if (col == BECol::Coupon && text != grid.textMatrix(row, col)) {
-            const int other =
-                grid.findRow(voucherKey(grid.textMatrix(row, BECol::CheckSeq), text), BECol::Key);
-            if (other > 0 && other != row) {
+        const VoucherModel& coupons = vouchers.staffCoupons;
+        if (col == BECol::Coupon && row >= 1 && row <= coupons.count()) {
+            const int other = coupons.findRow(voucherKey(coupons.at(row - 1).bill, text));
+            if (other >= 0 && other != row - 1) {
                 DispElaMsg(panel, QStringLiteral("此記錄已輸入，請先刪除之前的記錄"));
                 return false;
             }
@@ -115,7 +117,7 @@ bool StaffCouponEditing::ValidateEdit(int row, int col, const QString& text) {
 
 void StaffCouponEditing::AfterEdit(int row, int) {
     try {
-        records.UpdateBE(row);
+        vouchers.storeRow(PayCode::StaffCoupon, row - 1);
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("fmROZAV_fgBE_AfterEdit"), failure);
     }
@@ -159,7 +161,8 @@ bool StaffCouponEditing::pickCompany(int row) {
 }
 
 bool StaffCouponEditing::refuseMarkedRow(int row) {
-    if (grid.textMatrix(row, BECol::ORNFlag).isEmpty())
+    const VoucherModel& coupons = vouchers.staffCoupons;
+    if (row < 1 || row > coupons.count() || !coupons.at(row - 1).isMarked())
         return false;
     DispElaMsg(panel, QStringLiteral("此記錄已上傳,不可以修改"));
     return true;

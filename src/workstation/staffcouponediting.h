@@ -3,6 +3,7 @@
 #include <QString>
 
 class CouponRecords;
+class DayVouchers;
 class FlexGrid;
 class QKeyEvent;
 class StatusPanel;
@@ -20,7 +21,8 @@ class StatusPanel;
 // a touch screen without a keyboard; typing or F2 opens the text editor.
 class StaffCouponEditing {
 public:
-    StaffCouponEditing(FlexGrid& fgBE, StatusPanel& panel, CouponRecords& records);
+    StaffCouponEditing(FlexGrid& fgBE, StatusPanel& panel, CouponRecords& records,
+                       DayVouchers& vouchers);
 
     // The grid's events; the window hands them over. The key handlers return true for a key
     // they have taken.
@@ -39,4 +41,5 @@ private:
     FlexGrid& grid;
     StatusPanel& panel;
     CouponRecords& records;
+    DayVouchers& vouchers;
 };

@@ -60,6 +60,24 @@ class GridEditingTest : public QObject, private WorkstationFixture {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
 
+    // A staff-coupon row given as its cells, TAB-separated: key, record number, bill, amount,
+    // company, staff code, coupon number, mark, status.
+    void appendCoupon(const QString& cells) {
+        const QStringList cell = cells.split(QLatin1Char('\t'));
+        Voucher coupon;
+        coupon.payCode = PayCode::StaffCoupon;
+        if (!cell.value(BECol::RNo).isEmpty())
+            coupon.rno = cell.value(BECol::RNo).toLongLong();
+        coupon.bill = cell.value(BECol::CheckSeq);
+        coupon.amount = Money::parse(cell.value(BECol::Amount)).value_or(Money());
+        coupon.company = cell.value(BECol::Company);
+        coupon.staff = cell.value(BECol::Staff);
+        coupon.coupon = cell.value(BECol::Coupon);
+        coupon.mark = cell.value(BECol::ORNFlag);
+        coupon.status = cell.value(BECol::Status);
+        window->vouchers().staffCoupons.append(coupon);
+    }
+
     void touchCurrentCell() {
         const QModelIndex cell = grid().currentIndex();
         QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
@@ -308,7 +326,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         openWindow();
-        grid().addItem(row);
+        appendCoupon(row);
         const QString status = grid().textMatrix(1, BECol::Status);
         grid().setCurrentCell(1, col);
         StatementRecorder recorder;

@@ -652,8 +652,14 @@ public:
 
     // A staff coupon as the read of the orders adds it: no company, no staff code, not stored.
     void appendUnstoredCoupon(const QString& recordNumber) {
-        coupons().addItem(QStringLiteral("B000000001_C00009\t%1\tB000000001\t100\t\t\tC00009\t\t")
-                              .arg(recordNumber));
+        Voucher coupon;
+        coupon.payCode = PayCode::StaffCoupon;
+        coupon.bill = QStringLiteral("B000000001");
+        coupon.coupon = QStringLiteral("C00009");
+        coupon.amount = Money::fromWhole(100);
+        if (!recordNumber.isEmpty())
+            coupon.rno = recordNumber.toLongLong();
+        window->vouchers().staffCoupons.append(coupon);
     }
 
     void storeMarked(const QString& payCode, const QString& payRef) {

@@ -306,19 +306,21 @@ public:
     // fmROZAV_UpdateVR, as the add and change buttons use it: insert, then update by number.
     void giftVoucherRowIsStored() {
         openWindow();
-        FlexGrid& grid = gifts();
-        grid.setRows(2);
-        grid.setTextMatrix(1, VRCol::Key, QStringLiteral("A000000001_123456"));
-        grid.setTextMatrix(1, VRCol::CheckSeq, QStringLiteral("A000000001"));
-        grid.setTextMatrix(1, VRCol::Amount, QStringLiteral("12.5"));
-        grid.setTextMatrix(1, VRCol::PayRef, QStringLiteral("123456"));
+        VoucherModel& page = window->vouchers().giftVouchers;
+        Voucher voucher;
+        voucher.bill = QStringLiteral("A000000001");
+        voucher.reference = QStringLiteral("123456");
+        voucher.amount = Money::parse(QStringLiteral("12.5")).value();
+        page.append(voucher);
 
-        window->updateVR(1);
-        QCOMPARE(grid.textMatrix(1, VRCol::RNo), rno("A000000001", "VR"));
-        QCOMPARE(grid.textMatrix(1, VRCol::Status), QString());
+        window->vouchers().storeRow(PayCode::GiftVoucher, 0);
+        QCOMPARE(gifts().textMatrix(1, VRCol::RNo), rno("A000000001", "VR"));
+        QCOMPARE(gifts().textMatrix(1, VRCol::Status), QString());
 
-        grid.setTextMatrix(1, VRCol::Amount, QStringLiteral("20"));
-        window->updateVR(1);
+        voucher = page.at(0);
+        voucher.amount = Money::fromWhole(20);
+        page.replace(0, voucher);
+        window->vouchers().storeRow(PayCode::GiftVoucher, 0);
         QCOMPARE(storedVouchers("VR"),
                  (QList<QStringList>{{"A000000001", "123456", "20", "", "001"}}));
     }

@@ -1,0 +1,212 @@
+#include "vouchers/dayvouchers.h"
+
+#include "base/errorlog.h"
+#include "base/failure.h"
+#include "base/literals.h"
+#include "db/dbclient.h"
+#include "pos/qd3.h"
+
+#include <optional>
+
+namespace {
+
+const QString kGiftVoucherGroupsSql =
+    QStringLiteral(" select refcheckno , itemname , sum(amt) as TAmt from orderi ") +
+    QStringLiteral(" where opdate is null ") + QStringLiteral(" and itemcode = 'VR' ") +
+    QStringLiteral(" group by refcheckno, itemname ") +
+    QStringLiteral(" order by refcheckno, itemname ");
+
+const QString kStaffCouponGroupsSql =
+    QStringLiteral(" SELECT refcheckno, remark ,  sum(amt) as TAmt FROM ORDERI ") +
+    QStringLiteral(" where opdate is null ") + QStringLiteral(" and itemcode = 'BE' ") +
+    QStringLiteral(" group by refcheckno ,remark ") +
+    QStringLiteral(" order by refcheckno, remark ");
+
+// Bills are matched on their first ten characters, as ORN_TK keeps them.
+constexpr int kCheckSeqLength = 10;
+
+// A stored voucher that is gone, or has been marked by the host since it was listed.
+constexpr int kRowGoneError = 3021;
+const QString kRowGone = QStringLiteral("此筆記錄已被刪除或已上傳，請重新讀取");
+
+QString text(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+// The sum of a bill's items as the read stores it: the order items carry payments negative.
+// A value that is no number counts as nothing.
+Money paidAmount(const QVariant& value) {
+    return -Money::fromDatabase(value).value_or(Money());
+}
+
+} // namespace
+
+DayVouchers::DayVouchers(Connection& connection)
+    : cnt(connection)
+    , store(connection) {}
+
+VoucherModel& DayVouchers::page(PayCode payCode) {
+    return payCode == PayCode::StaffCoupon ? staffCoupons : giftVouchers;
+}
+
+VoucherStore::Day DayVouchers::day() const {
+    return {posSettings().BusinessDate, outletCode};
+}
+
+void DayVouchers::listDay() {
+    try {
+        QList<Voucher> gifts;
+        QList<Voucher> coupons;
+        for (Voucher& voucher : store.listDay(posSettings().BusinessDate))
+            (voucher.payCode == PayCode::GiftVoucher ? gifts : coupons).append(std::move(voucher));
+        giftVouchers.append(std::move(gifts));
+        staffCoupons.append(std::move(coupons));
+    } catch (const Failure& failure) {
+        ErrLogMsg(QStringLiteral("fmROZAV_GetORNData"), failure);
+    }
+}
+
+DayVouchers::ReadSummary DayVouchers::readDay(const QString& logName) {
+    ReadSummary summary;
+    std::optional<DayWrite> write;
+    try {
+        write.emplace(store);
+        store.clearGiftVouchers(posSettings().BusinessDate);
+        giftVouchers.clear();
+        betweenSteps();
+    } catch (const Failure& failure) {
+        ErrLogMsg(logName, failure);
+        return summary;
+    }
+    referenceByItemName.clear();
+    try {
+        summary.complete = true;
+        readGiftVouchers(summary);
+        betweenSteps();
+        if (!skipStaffCoupons)
+            readStaffCoupons(summary);
+        write->commit();
+    } catch (const Failure& failure) {
+        summary.complete = false;
+        ErrLogMsg(QStringLiteral("fmROZAV_GetOrder"), failure);
+    }
+    summary.giftVouchers = giftVouchers.count();
+    summary.giftTotal = giftVouchers.total();
+    return summary;
+}
+
+void DayVouchers::readGiftVouchers(ReadSummary& summary) {
+    ResultSet groups = cnt.query(kGiftVoucherGroupsSql);
+    for (; !groups.eof(); groups.moveNext()) {
+        Voucher voucher;
+        voucher.bill = text(groups.value(QStringLiteral("refcheckno"))).left(kCheckSeqLength);
+        voucher.amount = paidAmount(groups.value(QStringLiteral("TAmt")));
+        voucher.reference = voucherReference(text(groups.value(QStringLiteral("ItemName"))));
+
+        // Items of one bill and control flag under several menu names are one voucher row.
+        if (const int row = giftVouchers.findRow(voucher.key()); row >= 0) {
+            Voucher summed = giftVouchers.at(row);
+            summed.amount += voucher.amount;
+            giftVouchers.replace(row, summed);
+            if (summed.isStored())
+                store.updateAmount(*summed.rno, summed.amount);
+            continue;
+        }
+        if (!store.insert(voucher, day())) {
+            voucher.status = QStringLiteral("寫入上傳檔失敗");
+            summary.complete = false;
+            // The insert may have failed because the database is gone: the next bill asks its
+            // control flag again, so that the read stops there as it would asking every time.
+            referenceByItemName.clear();
+        }
+        giftVouchers.append(voucher);
+    }
+}
+
+QString DayVouchers::voucherReference(const QString& itemName) {
+    if (const auto known = referenceByItemName.constFind(itemName);
+        known != referenceByItemName.constEnd())
+        return *known;
+    const QString sql = QStringLiteral(" select ctrlflag from menuitem ") +
+                        QStringLiteral(" where itemname = ") + SQLQuote(itemName) +
+                        QStringLiteral(" and itemcode = ") + SQLQuote(QStringLiteral("VR"));
+    ResultSet menuItem = cnt.query(sql);
+    const QString reference =
+        menuItem.eof() ? QString() : text(menuItem.value(QStringLiteral("ctrlflag")));
+    referenceByItemName.insert(itemName, reference);
+    return reference;
+}
+
+void DayVouchers::readStaffCoupons(ReadSummary& summary) {
+    ResultSet groups = cnt.query(kStaffCouponGroupsSql);
+    for (; !groups.eof(); groups.moveNext()) {
+        Voucher coupon;
+        coupon.payCode = PayCode::StaffCoupon;
+        coupon.coupon = text(groups.value(QStringLiteral("Remark")));
+        coupon.bill = text(groups.value(QStringLiteral("refcheckno"))).left(kCheckSeqLength);
+        coupon.amount = paidAmount(groups.value(QStringLiteral("TAmt")));
+        ++summary.staffCoupons;
+        summary.staffTotal += coupon.amount;
+
+        if (const int row = staffCoupons.findRow(coupon.key()); row >= 0) {
+            Voucher listed = staffCoupons.at(row);
+            if (listed.amount != coupon.amount) {
+                listed.amount = coupon.amount;
+                staffCoupons.replace(row, listed);
+                if (listed.isStored())
+                    store.updateAmount(*listed.rno, listed.amount);
+            }
+            continue;
+        }
+        // Not stored yet: the row gets its record once it has a company and a staff code.
+        staffCoupons.append(coupon);
+    }
+}
+
+void DayVouchers::storeRow(PayCode payCode, int row) {
+    const QString logName = payCode == PayCode::StaffCoupon ? QStringLiteral("fmROZAV_UpdateBE")
+                                                            : QStringLiteral("fmROZAV_UpdateVR");
+    try {
+        VoucherModel& model = page(payCode);
+        Voucher voucher = model.at(row);
+        if (payCode == PayCode::StaffCoupon && !storeStaffCouponChecked(row))
+            return;
+        voucher.status.clear();
+        if (!voucher.isStored()) {
+            if (!store.insert(voucher, day())) {
+                const bool coupon = payCode == PayCode::StaffCoupon;
+                if (coupon)
+                    voucher.rno = 0; // a staff coupon tried and not stored shows 0
+                voucher.status =
+                    coupon ? QStringLiteral("新增上傳檔失敗") : QStringLiteral("寫入上傳檔失敗");
+            }
+        } else if (store.update(voucher, day()) != VoucherStore::Change::Done) {
+            voucher.status = QStringLiteral("更新上傳檔失敗");
+        }
+        model.replace(row, voucher);
+    } catch (const Failure& failure) {
+        ErrLogMsg(logName, failure);
+    }
+}
+
+// A coupon number or company of blanks alone is no coupon number or company.
+bool DayVouchers::storeStaffCouponChecked(int row) {
+    const Voucher& coupon = staffCoupons.at(row);
+    if (coupon.coupon.trimmed().isEmpty()) {
+        showRefusal(QStringLiteral("一定輸入券號"));
+        return false;
+    }
+    if (coupon.company.trimmed().isEmpty()) {
+        showRefusal(QStringLiteral("請一定要指定公司簡稱"));
+        return false;
+    }
+    return true;
+}
+
+void DayVouchers::deleteRow(PayCode payCode, int row) {
+    VoucherModel& model = page(payCode);
+    const Voucher& voucher = model.at(row);
+    if (voucher.isStored() && store.remove(voucher) == VoucherStore::Change::RowGone)
+        throw Failure{kRowGoneError, kRowGone};
+    model.remove(row);
+}
