@@ -2,6 +2,7 @@
 
 #include "base/errorlog.h"
 #include "base/globals.h"
+#include "base/literals.h"
 #include "base/utils.h"
 #include "base/version.h"
 #include "db/dbclient.h"
@@ -14,6 +15,8 @@
 #include "start/settingscommands.h"
 #include "upload/hostupload.h"
 #include "vouchers/dayreport.h"
+#include "vouchers/dayvouchers.h"
+#include "vouchers/workstationswitches.h"
 #include "widgets/fonts.h"
 
 #include <QCommandLineParser>
@@ -101,6 +104,46 @@ int checkInstallation(const Invocation& invocation) {
     return printSelfCheck(runSelfCheck(options), out) ? ExitCode::kOk : ExitCode::kUnusable;
 }
 
+// The read of the day's orders as the window's 讀取點單 does it, on the same switch for the staff
+// coupons: the day's gift vouchers stored anew as one write, the staff coupons of the orders
+// matched against those stored. A second workstation reading meanwhile is waited for.
+int readOrders(const Invocation&) {
+    const QString businessDate = posSettings().BusinessDate;
+    QDateTime day;
+    if (businessDate.isEmpty() || !parseDateText(businessDate, day)) {
+        report(QStringLiteral("讀取點單: 失敗，") + (businessDate.isEmpty()
+                                                         ? QStringLiteral("沒有設定營業日")
+                                                         : QStringLiteral("營業日格式錯誤")));
+        return ExitCode::kUnusable;
+    }
+    if (!VoucherStore(gCNT()).ensureTable()) {
+        report(QStringLiteral("讀取點單: 失敗，營業日 %1，資料庫未建立").arg(businessDate));
+        return ExitCode::kUnusable;
+    }
+    DayVouchers vouchers(gCNT());
+    QString outlet;
+    getParamValue(QStringLiteral("OUTLET"), outlet);
+    vouchers.outletCode = outlet.trimmed().toUpper();
+    if (vouchers.outletCode.isEmpty())
+        complain(QStringLiteral("未設定參數-店家代碼(xxParam.OUTLET)"));
+    vouchers.skipStaffCoupons = switchTicked(WorkstationSwitch::NoReadStaffCoupons);
+    vouchers.listDay();
+    const DayVouchers::ReadSummary read = vouchers.readDay(QStringLiteral("CommandLine_Read"));
+    const QString figures =
+        QStringLiteral("營業日 %1，禮券 %2 筆 共 %3 元，員工點券 %4 筆 共 %5 元")
+            .arg(businessDate)
+            .arg(read.giftVouchers)
+            .arg(read.giftTotal.toString())
+            .arg(read.staffCoupons)
+            .arg(read.staffTotal.toString());
+    if (!read.complete) {
+        report(QStringLiteral("讀取點單: 失敗，") + figures);
+        return ExitCode::kReadFailed;
+    }
+    report(QStringLiteral("讀取點單: 完成，") + figures);
+    return ExitCode::kOk;
+}
+
 // The upload as the window's 上傳 does it, except that it always asks the host directly: nobody
 // is at a browser, and only the host's answer can tell a scheduler that the day arrived.
 int uploadDay(const Invocation&) {
@@ -171,6 +214,11 @@ std::vector<Step> steps() {
          QCommandLineOption(QStringLiteral("check"),
                             QStringLiteral("檢查啟動所需的每一項，每項一行，不做任何變更")),
          Needs::Nothing, checkInstallation},
+        {QStringLiteral("讀取點單"),
+         QCommandLineOption(QStringLiteral("read"),
+                            QStringLiteral("讀取營業日的點單: 當日禮券重新寫入上傳檔，員工點券與已"
+                                           "存的記錄對照")),
+         Needs::Workstation, readOrders},
         {QStringLiteral("日報表"), reportOption(), Needs::Workstation, writeDayReport},
         {QStringLiteral("上傳"),
          QCommandLineOption(QStringLiteral("upload"),

@@ -5,6 +5,9 @@
 #include "base/literals.h"
 #include "db/dbclient.h"
 #include "pos/qd3.h"
+#include "vouchers/dayreport.h"
+
+#include <QSet>
 
 #include <optional>
 
@@ -63,6 +66,25 @@ void DayVouchers::listDay() {
         staffCoupons.append(std::move(coupons));
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("fmROZAV_GetORNData"), failure);
+        return;
+    }
+    markRepeatedCoupons();
+}
+
+// A staff coupon is redeemed once: one whose company and number are stored on another record
+// too, of any date, says so in its status. The listing stands without the mark when the
+// search fails; the entry tells why the marks are missing.
+void DayVouchers::markRepeatedCoupons() {
+    try {
+        QSet<qint64> repeated;
+        for (const RepeatedCoupon& coupon : repeatedCouponsOfDay(cnt, posSettings().BusinessDate))
+            for (const CouponRecord& record : coupon.records)
+                repeated.insert(record.rno);
+        for (int row = 0; row < staffCoupons.count(); ++row)
+            if (repeated.contains(staffCoupons.at(row).rno.value_or(0)))
+                staffCoupons.setStatus(row, kRepeatedCouponStatus);
+    } catch (const Failure& failure) {
+        ErrLog(QStringLiteral("fmROZAV_GetORNData"), failure);
     }
 }
 
@@ -90,8 +112,12 @@ DayVouchers::ReadSummary DayVouchers::readDay(const QString& logName) {
         summary.complete = false;
         ErrLogMsg(QStringLiteral("fmROZAV_GetOrder"), failure);
     }
-    summary.giftVouchers = giftVouchers.count();
-    summary.giftTotal = giftVouchers.total();
+    for (int row = 0; row < giftVouchers.count(); ++row) {
+        if (giftVouchers.at(row).isStored()) {
+            ++summary.giftVouchers;
+            summary.giftTotal += giftVouchers.at(row).amount;
+        }
+    }
     return summary;
 }
 
@@ -183,6 +209,9 @@ void DayVouchers::storeRow(PayCode payCode, int row) {
         } else if (store.update(voucher, day()) != VoucherStore::Change::Done) {
             voucher.status = QStringLiteral("更新上傳檔失敗");
         }
+        if (payCode == PayCode::StaffCoupon && voucher.isStored() && voucher.status.isEmpty() &&
+            couponStoredElsewhere(cnt, voucher.payRef(), *voucher.rno))
+            voucher.status = kRepeatedCouponStatus;
         model.replace(row, voucher);
     } catch (const Failure& failure) {
         ErrLogMsg(logName, failure);

@@ -31,13 +31,14 @@ public:
     // Shows why a row was not stored (a refusal, not a failure).
     std::function<void(const QString&)> showRefusal = [](const QString&) {};
 
-    // fmROZAV_GetORNData: appends the stored vouchers of the business date to the pages.
+    // fmROZAV_GetORNData: appends the stored vouchers of the business date to the pages; a
+    // staff coupon stored on another record as well shows kRepeatedCouponStatus (dayreport.h).
     void listDay();
 
     // What one read did.
     struct ReadSummary {
         bool complete = false; // no step of the read failed
-        int giftVouchers = 0;  // gift-voucher rows stored by the read
+        int giftVouchers = 0;  // gift-voucher rows stored by the read, and their sum
         Money giftTotal;
         int staffCoupons = 0; // staff coupons of the orders, stored or waiting for their codes
         Money staffTotal;
@@ -50,7 +51,8 @@ public:
     ReadSummary readDay(const QString& logName);
 
     // fmROZAV_UpdateVR and fmROZAV_UpdateBE: stores one row of a page, inserted when it has no
-    // record number yet, and leaves in its status what became of it. A staff coupon without
+    // record number yet, and leaves in its status what became of it (a staff coupon stored on
+    // another record as well: kRepeatedCouponStatus). A staff coupon without
     // coupon number or company is not stored: showRefusal says why.
     void storeRow(PayCode payCode, int row);
 
@@ -59,6 +61,7 @@ public:
     void deleteRow(PayCode payCode, int row);
 
 private:
+    void markRepeatedCoupons();
     void readGiftVouchers(ReadSummary& summary);
     void readStaffCoupons(ReadSummary& summary);
     QString voucherReference(const QString& itemName);

@@ -237,16 +237,51 @@ bool VoucherStore::createTable() {
     return true;
 }
 
+bool VoucherStore::ensureTable() {
+    if (!tableExists())
+        return createTable();
+    addMissingIndexes();
+    return true;
+}
+
 void VoucherStore::addMissingIndexes() {
-    const QStringList statements = indexStatements(globals().DBType);
-    // The indexes an older program made are there already; a failing create (one that exists,
-    // a user without the right) costs the speed it would have given and nothing else.
+    const QString dbType = globals().DBType;
+    const QStringList present = indexNames(dbType);
+    const QStringList statements = indexStatements(dbType);
+    // The indexes an older program made are there already. Only a missing index is created:
+    // a create locks the table, and would wait for another workstation's read to end. A failing
+    // create (a user without the right) costs the speed it would have given and nothing else.
     for (qsizetype i = 3; i < statements.size(); ++i) {
+        const QString name = statements.at(i).section(QLatin1Char(' '), 4, 4);
+        if (present.contains(name, Qt::CaseInsensitive))
+            continue;
         try {
             cnt.execute(statements.at(i));
         } catch (const Failure&) {
         }
     }
+}
+
+// The names of ORN_TK's indexes as the database's catalogue lists them; none where the kind has
+// no catalogue the program knows.
+QStringList VoucherStore::indexNames(const QString& dbType) {
+    QString sql;
+    if (isSqlite(dbType))
+        sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                             "lower(tbl_name) = 'orn_tk'");
+    else if (isPostgres(dbType))
+        sql = QStringLiteral("SELECT indexname FROM pg_indexes WHERE tablename = 'orn_tk'");
+    else if (isSqlServer(dbType))
+        sql = QStringLiteral("SELECT name FROM sys.indexes WHERE object_id = OBJECT_ID('ORN_TK')");
+    QStringList names;
+    try {
+        if (!sql.isEmpty())
+            for (ResultSet rows = cnt.query(sql); !rows.eof(); rows.moveNext())
+                names << text(rows.value(0));
+    } catch (const Failure&) {
+        // Without the list every index is tried, as an older table would need.
+    }
+    return names;
 }
 
 QList<Voucher> VoucherStore::listDay(const QString& businessDate) {

@@ -33,6 +33,9 @@ public:
     // Creates ORN_TK and its indexes in the form of the database kind; true when the table was
     // created (a failing index is passed over). Logs nothing.
     bool createTable();
+    // The table as the workstation needs it: found and given its missing indexes, or created.
+    // False when it can be neither found nor created. Logs nothing.
+    bool ensureTable();
     // Creates the indexes the day's listing and the search for a coupon's other records need,
     // where they are missing (a table made by an older program has only the first three).
     void addMissingIndexes();
@@ -67,6 +70,7 @@ public:
 private:
     friend class DayWrite;
     qint64 insertAndFetchKey(const Voucher& voucher, const Day& day);
+    QStringList indexNames(const QString& dbType);
 
     Connection& cnt;
     bool insideDayWrite = false; // each insert then keeps its own savepoint (PostgreSQL)

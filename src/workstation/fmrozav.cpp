@@ -15,6 +15,7 @@
 #include "print/frmprint.h"
 #include "vouchers/dayreport.h"
 #include "vouchers/voucherstore.h"
+#include "vouchers/workstationswitches.h"
 #include "widgets/dispelamsg.h"
 #include "widgets/flexgrid.h"
 #include "widgets/statuspanel.h"
@@ -42,9 +43,6 @@ const QColor kButtonGrey(192, 192, 192);
 
 // The POS suite's id: its per-user store keeps the switches under it (in a section named after
 // the program), and the activity log records the uploads under it.
-const QString kSuiteId = QStringLiteral("QD35");
-const QString kAutoReadKey = QStringLiteral("chkAutoRead");
-const QString kNoReadBEKey = QStringLiteral("chkNoReadBE");
 
 // After an upload the host's page gets this long to open before the window takes input again.
 constexpr int kUploadWaitMs = 5000;
@@ -99,10 +97,6 @@ void placeGrid(FlexGrid* grid, QWidget* page, const QString& name, const QRect& 
     grid->setParent(page);
     grid->setObjectName(name);
     grid->setGeometry(geometry);
-}
-
-bool isTicked(const QString& value) {
-    return value.toUpper() == QLatin1String("Y");
 }
 
 } // namespace
@@ -201,10 +195,12 @@ void fmROZAV::buildTabs(QWidget* workArea) {
 
     connect(tabPage, &QTabWidget::currentChanged, this, &fmROZAV::tabPage_Switch);
     connect(chkAutoRead, &QCheckBox::toggled, this, [this](bool ticked) {
-        saveSwitch(QStringLiteral("fmROZAV_chkAutoRead_Click"), kAutoReadKey, ticked);
+        saveSwitchTicked(QStringLiteral("fmROZAV_chkAutoRead_Click"), WorkstationSwitch::AutoRead,
+                         ticked);
     });
     connect(chkNoReadBE, &QCheckBox::toggled, this, [this](bool ticked) {
-        saveSwitch(QStringLiteral("fmROZAV_chkNoReadBE_Click"), kNoReadBEKey, ticked);
+        saveSwitchTicked(QStringLiteral("fmROZAV_chkNoReadBE_Click"),
+                         WorkstationSwitch::NoReadStaffCoupons, ticked);
     });
 }
 
@@ -356,21 +352,13 @@ void fmROZAV::readHostAddress() {
 
 // An absent switch takes its default; ticking a box saves it again (its toggle is its click).
 void fmROZAV::readSwitches() {
-    SettingsStore& store = *platform().settings;
-    const QString noReadBE = store.value(kSuiteId, globals().ExeName, kNoReadBEKey);
-    chkNoReadBE->setChecked(isTicked(noReadBE.isEmpty() ? QStringLiteral("Y") : noReadBE));
-    const QString autoRead = store.value(kSuiteId, globals().ExeName, kAutoReadKey);
-    chkAutoRead->setChecked(isTicked(autoRead.isEmpty() ? QStringLiteral("N") : autoRead));
+    chkNoReadBE->setChecked(switchTicked(WorkstationSwitch::NoReadStaffCoupons));
+    chkAutoRead->setChecked(switchTicked(WorkstationSwitch::AutoRead));
 }
 
 // Without the voucher table the program cannot work: it ends once the user has read why.
 bool fmROZAV::makeVoucherTable() {
-    VoucherStore store(gCNT());
-    if (store.tableExists()) {
-        store.addMissingIndexes();
-        return true;
-    }
-    if (store.createTable())
+    if (VoucherStore(gCNT()).ensureTable())
         return true;
     Notice(QStringLiteral(" 資料庫未建立 "));
     ending = true;
@@ -392,10 +380,9 @@ void fmROZAV::tabPage_Switch(int newTab) {
     cmdDelete->setVisible(editing);
 }
 
-void fmROZAV::saveSwitch(const QString& logName, const QString& key, bool ticked) {
+void fmROZAV::saveSwitchTicked(const QString& logName, WorkstationSwitch which, bool ticked) {
     try {
-        platform().settings->setValue(kSuiteId, globals().ExeName, key,
-                                      ticked ? QStringLiteral("Y") : QStringLiteral("N"));
+        saveSwitch(which, ticked);
     } catch (const Failure& failure) {
         ErrLogMsg(logName, failure);
     }

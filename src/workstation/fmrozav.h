@@ -2,6 +2,7 @@
 
 #include "upload/hostupload.h"
 #include "vouchers/dayvouchers.h"
+#include "vouchers/workstationswitches.h"
 #include "workstation/couponrecords.h"
 #include "workstation/staffcouponediting.h"
 #include "workstation/vouchercolumns.h"
@@ -86,7 +87,7 @@ private:
     UploadOutcome uploadWhileBusy(const UploadRequest& request);
 
     void tabPage_Switch(int newTab);
-    void saveSwitch(const QString& logName, const QString& key, bool ticked);
+    void saveSwitchTicked(const QString& logName, WorkstationSwitch which, bool ticked);
 
     bool confirmExit();
     void endProgram();

@@ -297,6 +297,76 @@ private slots:
         }
     }
 
+    void readThenUpload_data() {
+        QTest::addColumn<QString>("reference"); // the control flag of the menu item 禮券五百
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("read and uploaded") << "GV500" << 0;
+        // Longer than PAY_REF holds: those vouchers are refused, the read fails, no upload.
+        QTest::newRow("a voucher the table refuses") << "GV-1234567890-ABC" << 4;
+    }
+
+    // --read --upload, as the closing-time service runs it: the day's gift vouchers of the open
+    // bills stored anew, one line each step, the upload only after a whole read.
+    void readThenUpload() {
+        QFETCH(QString, reference);
+        QFETCH(int, exitCode);
+        LoopbackHost loopback;
+        loopback.answer(200, "OK");
+        Workstation workstation;
+        workstation.writeSettings(QString());
+        workstation.setOutlet();
+        workstation.setHost(loopback.address());
+        TestDatabase& db = workstation.db;
+        db.exec(VoucherStore::createTableStatements(QStringLiteral("SQLITE")).constFirst());
+        db.exec(QStringLiteral("INSERT INTO MENUITEM (itemname, itemcode, ctrlflag) VALUES "
+                               "('禮券五百', 'VR', '") +
+                reference + QStringLiteral("'), ('百貨禮券', 'VR', 'GV300')"));
+        // Two items of one bill and flag, a second flag, an item without a menu item, a bill
+        // already closed, and a gift voucher of the day stored before: the read replaces it.
+        db.exec(QStringLiteral(
+            "INSERT INTO ORDERI (checkno, seq, refcheckno, itemname, itemcode, amt, opdate) VALUES "
+            "('1', 1, 'B000000001', '禮券五百', 'VR', -500, NULL), "
+            "('1', 2, 'B000000001', '禮券五百', 'VR', -500.5, NULL), "
+            "('1', 3, 'B000000001', '百貨禮券', 'VR', -300, NULL), "
+            "('2', 1, 'B000000002', '舊版禮券', 'VR', -100, NULL), "
+            "('3', 1, 'B000000003', '禮券五百', 'VR', -500, '2024/05/06')"));
+        db.exec(QStringLiteral("INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, "
+                               "PAY_AMT) VALUES ('2024/05/06 00:00:00', 'H000000001', 'VR', "
+                               "'GV500', 77)"));
+
+        const Run run = workstation.run({QStringLiteral("--read"), QStringLiteral("--upload")});
+
+        QTEST(run.exitCode, "exitCode");
+        const QStringList lines = run.outLines();
+        const QList<QVariantList> stored = db.rows(QStringLiteral(
+            "SELECT CheckSeq, PAY_REF, PAY_AMT FROM ORN_TK ORDER BY CheckSeq, PAY_REF"));
+        if (exitCode == 0) {
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0], QStringLiteral("讀取點單: 完成，營業日 2024/05/06，禮券 3 筆 共 "
+                                              "1400.5 元，員工點券 0 筆 共 0 元"));
+            QVERIFY2(lines[1].startsWith(QStringLiteral("上傳: 完成")), qPrintable(lines[1]));
+            QCOMPARE(loopback.requestLines, QStringList{"GET " + kQuery + " HTTP/1.1"});
+            QCOMPARE(stored.size(), 3);
+            const QList<QStringList> expected = {{"B000000001", "GV300", "300"},
+                                                 {"B000000001", "GV500", "1000.5"},
+                                                 {"B000000002", "", "100"}};
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(stored[i].value(0).toString(), expected[i][0]);
+                QCOMPARE(stored[i].value(1).toString(), expected[i][1]);
+                QCOMPARE(Money::fromDatabase(stored[i].value(2)), Money::parse(expected[i][2]));
+            }
+            QCOMPARE(workstation.errorLog(), QString());
+        } else {
+            // Only what was stored is counted.
+            QCOMPARE(lines, (QStringList{"讀取點單: 失敗，營業日 2024/05/06，禮券 2 筆 共 400 元，"
+                                         "員工點券 0 筆 共 0 元",
+                                         "上傳: 未執行"}));
+            QVERIFY(loopback.requestLines.isEmpty());
+            QCOMPARE(workstation.errorLog().count(QStringLiteral("(ADD_ORN_TK)")), 1);
+            QCOMPARE(stored.size(), 2); // what the read could store is kept
+        }
+    }
+
     // The report of the business date as a PDF, without any display: its date, the gift-voucher
     // total, the coupon bill of the orders not stored, and a coupon stored on two days with both
     // bills.

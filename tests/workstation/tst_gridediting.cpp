@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -134,7 +135,11 @@ private slots:
         }
         QCOMPARE(storedRefs(), QStringList{payRef});
         const int typedCells = int(typed.size() - typed.count(QString()));
-        QCOMPARE(recorder.statements.size(), typedCells); // one update per accepted edit
+        // One update per accepted edit (each followed by the search for the coupon's other
+        // records).
+        QCOMPARE(
+            recorder.statements.filter(QRegularExpression(QStringLiteral("^UPDATE ORN_TK"))).size(),
+            typedCells);
     }
 
     // A coupon number changed in the grid moves the row's key with it: the old number is free

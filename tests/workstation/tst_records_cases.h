@@ -438,6 +438,24 @@ public:
         QCOMPARE(stored().size(), 1);
     }
 
+    // A staff coupon is redeemed once: saved with the company and number of a record of another
+    // day, it says so in its status, and so does the listing of the next start.
+    void repeatedCouponIsMarked() {
+        storeVoucherRow(QStringLiteral("2024/04/30"), QStringLiteral("Z000000009"),
+                        QStringLiteral("BE"), QStringLiteral("OA  E99999C00001"),
+                        QStringLiteral("150"), QStringLiteral("Y"));
+        addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
+        addStaffCoupon({"A000000002", "150", "E12345", "C00002"});
+        QCOMPARE(coupons().textMatrix(1, BECol::Status), QStringLiteral("券號重複使用"));
+        QCOMPARE(coupons().textMatrix(2, BECol::Status), QString());
+        QCOMPARE(stored().size(), 3); // a warning, not a refusal
+
+        openWindow();
+        QCOMPARE(coupons().textMatrix(1, BECol::Coupon), QStringLiteral("C00001"));
+        QCOMPARE(coupons().textMatrix(1, BECol::Status), QStringLiteral("券號重複使用"));
+        QCOMPARE(coupons().textMatrix(2, BECol::Status), QString());
+    }
+
     // --- Protected rows and no row ---------------------------------------------------------
 
     // The host marks a row while the window shows it unmarked: neither the change nor the delete
@@ -753,6 +771,7 @@ public:
     RECORD_DATA_SLOT(cases, deletingAnUnstoredRowSendsNothing)                                     \
     RECORD_SLOT(cases, failedDeleteKeepsTheRow)                                                    \
     RECORD_DATA_SLOT(cases, hostMarkAfterListingIsKept)                                            \
+    RECORD_SLOT(cases, repeatedCouponIsMarked)                                                     \
     RECORD_DATA_SLOT(cases, uploadedRowIsNeitherChangedNorDeleted)                                 \
     RECORD_DATA_SLOT(cases, withoutCurrentDataRowNothingHappens)                                   \
     RECORD_SLOT(cases, failedInsertIsRetriedOnce)                                                  \
