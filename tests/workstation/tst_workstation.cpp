@@ -1,13 +1,486 @@
-// The workstation's flows on the real window over a real SQLite database.
-#include "tst_workstation_cases.h"
+// The workstation's flows on the real window over a real database, SQLite and PostgreSQL: the
+// listing of the business date, the read of the day's orders and the upload.
+#include "base/big5.h"
+#include "base/clock.h"
+#include "base/globals.h"
+#include "db/dbclient.h"
+#include "fakeplatform.h"
+#include "pos/qd3.h"
+#include "recordingdialogs.h"
+#include "testdatabase.h"
+#include "vouchers/voucherstore.h"
+#include "widgets/flexgrid.h"
+#include "widgets/statuspanel.h"
+#include "workstation/fmrozav.h"
+#include "workstationfixture.h"
 
-class WorkstationTest : public QObject {
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+const QString kBusinessDate = QStringLiteral("2024/05/06");
+// The character codes of "20240506", each plus 17.
+const QString kEncodedBusinessDate = QStringLiteral("6765676965706571");
+
+class WorkstationTest : public QObject, private WorkstationFixture {
     Q_OBJECT
-
-    WorkstationCases cases{TestDatabase::Kind::SQLite};
-
 private slots:
-    WORKSTATION_SLOTS(cases)
+    void initTestCase_data() { addDatabaseKindRows(); }
+
+    void init() {
+        QFETCH_GLOBAL(TestDatabase::Kind, kind);
+        if (kind == TestDatabase::Kind::PostgreSQL)
+            REQUIRE_POSTGRES();
+        setUpWorkstation(kind, kBusinessDate);
+        globals().UserID = QStringLiteral("C01");
+        globals().LoginWS = QStringLiteral("WS01");
+        writeFile(globals().IniFile, "[PARAM]\r\nUploadCodeOffset=17\r\n");
+        QVERIFY(VoucherStore(gCNT()).createTable());
+        setParam(QStringLiteral("OUTLET"), QStringLiteral("001"));
+        setParam(QStringLiteral("HS_DBSource"), QStringLiteral("10.1.2.3"));
+    }
+
+    void cleanup() { tearDownWorkstation(); }
+
+    // --- Listing ---------------------------------------------------------------------------
+
+    void listingFillsBothGrids() {
+        storeVoucher(kBusinessDate, "B000000002", "VR", "GV500", 500, "");
+        storeVoucher(kBusinessDate, "B000000001", "BE", "OA  E12345C00001", 200, "UP");
+        storeVoucher(kBusinessDate, "B000000001", "VR", "GV100", 100.5, "");
+        storeVoucher("2024/05/05", "B000000009", "VR", "GV900", 900, "");
+        openWindow();
+
+        QCOMPARE(gridRows(gifts(), VRCol::Count),
+                 (QList<QStringList>{{"B000000001_GV100", rno("B000000001", "VR"), "B000000001",
+                                      "100.5", "GV100", "", ""},
+                                     {"B000000002_GV500", rno("B000000002", "VR"), "B000000002",
+                                      "500", "GV500", "", ""}}));
+        QCOMPARE(gridRows(coupons(), BECol::Count),
+                 (QList<QStringList>{{"B000000001_C00001", rno("B000000001", "BE"), "B000000001",
+                                      "200", "OA  ", "E12345", "C00001", "UP", ""}}));
+    }
+
+    // --- Read of the day's orders ----------------------------------------------------------
+
+    void sameFlagOnOneBillGivesOneSummedRow() {
+        addMenuItem("禮券五百", "GV500");
+        addMenuItem("五百元禮券", "GV500");
+        addOrderItem("B000000001", "禮券五百", "VR", -500);
+        addOrderItem("B000000001", "五百元禮券", "VR", -500);
+        openWindow();
+
+        StatementRecorder recorder;
+        read();
+
+        QCOMPARE(gridRows(gifts(), VRCol::Count),
+                 (QList<QStringList>{{"B000000001_GV500", rno("B000000001", "VR"), "B000000001",
+                                      "1000", "GV500", "", ""}}));
+        QCOMPARE(storedVouchers("VR"),
+                 (QList<QStringList>{{"B000000001", "GV500", "1000", "", "001"}}));
+        // Stored with the first amount, then updated to the sum.
+        const QStringList writes = statementsStartingWith(recorder, {"INSERT", "update"});
+        QCOMPARE(writes.size(), 2);
+        QVERIFY(writes.at(0).contains(QLatin1String(" 500, ")));
+        QCOMPARE(writes.at(1), QStringLiteral("update orn_tk set pay_amt = 1000 Where rno = ") +
+                                   rno("B000000001", "VR"));
+    }
+
+    void billsAlikeInTheirFirstTenCharactersMerge() {
+        addMenuItem("禮券五百", "GV500");
+        addOrderItem("B000000001-1", "禮券五百", "VR", -500);
+        addOrderItem("B000000001-2", "禮券五百", "VR", -300);
+        addOrderItem("B000000002", "禮券五百", "VR", -200);
+        openWindow();
+        read();
+
+        QCOMPARE(gridRows(gifts(), VRCol::Count),
+                 (QList<QStringList>{{"B000000001_GV500", rno("B000000001", "VR"), "B000000001",
+                                      "800", "GV500", "", ""},
+                                     {"B000000002_GV500", rno("B000000002", "VR"), "B000000002",
+                                      "200", "GV500", "", ""}}));
+        QCOMPARE(storedVouchers("VR"),
+                 (QList<QStringList>{{"B000000001", "GV500", "800", "", "001"},
+                                     {"B000000002", "GV500", "200", "", "001"}}));
+    }
+
+    void itemWithoutMenuItemHasAnEmptyReference() {
+        addOrderItem("B000000001", "舊禮券", "VR", -100);
+        openWindow();
+        read();
+
+        QCOMPARE(gifts().rows(), 2);
+        QCOMPARE(gifts().textMatrix(1, VRCol::Key), QStringLiteral("B000000001_"));
+        QCOMPARE(gifts().textMatrix(1, VRCol::PayRef), QString());
+        QCOMPARE(storedVouchers("VR"), (QList<QStringList>{{"B000000001", "", "100", "", "001"}}));
+    }
+
+    // Only open bills count; the business date of the records is the POS's, not the orders'.
+    void onlyOpenBillsAreRead() {
+        addMenuItem("禮券五百", "GV500");
+        addOrderItem("B000000001", "禮券五百", "VR", -500, {}, "2024-05-01 00:00:00");
+        addOrderItem("B000000002", "禮券五百", "VR", -500);
+        openWindow();
+        read();
+
+        QCOMPARE(storedVouchers("VR"),
+                 (QList<QStringList>{{"B000000002", "GV500", "500", "", "001"}}));
+        QCOMPARE(listedCount(kBusinessDate), 1);
+    }
+
+    void secondReadGivesTheSameRowsWithoutUploadMarks() {
+        addMenuItem("禮券五百", "GV500");
+        addMenuItem("禮券一百", "GV100");
+        addOrderItem("B000000001", "禮券五百", "VR", -500);
+        addOrderItem("B000000001", "禮券一百", "VR", -100);
+        addOrderItem("B000000002", "禮券五百", "VR", -500);
+        openWindow();
+        read();
+        const QList<QStringList> first = gridRows(gifts(), VRCol::Count, {VRCol::RNo});
+        db->exec(QStringLiteral("UPDATE ORN_TK SET ORNFlag = 'UP'"));
+
+        read();
+
+        QCOMPARE(gridRows(gifts(), VRCol::Count, {VRCol::RNo}), first);
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(storedVouchers("VR").size(), 3);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM ORN_TK WHERE ORNFlag <> ''").toInt(), 0);
+    }
+
+    void readRemovesHandEnteredGiftVouchersOfTheDayOnly() {
+        storeVoucher(kBusinessDate, "H000000001", "VR", "GV999", 999, "UP");
+        storeVoucher(kBusinessDate, "H000000002", "BE", "OA  E12345C00001", 200, "");
+        storeVoucher("2024/05/05", "H000000003", "VR", "GV999", 999, "");
+        addMenuItem("禮券五百", "GV500");
+        addOrderItem("B000000001", "禮券五百", "VR", -500);
+        openWindow();
+        QCOMPARE(gifts().rows(), 2); // listed at load
+
+        read();
+
+        QCOMPARE(storedVouchers("VR"),
+                 (QList<QStringList>{{"B000000001", "GV500", "500", "", "001"},
+                                     {"H000000003", "GV999", "999", "", "001"}}));
+        QCOMPARE(storedVouchers("BE").size(), 1);
+        QCOMPARE(gifts().rows(), 2);
+        QCOMPARE(gifts().textMatrix(1, VRCol::Key), QStringLiteral("B000000001_GV500"));
+        QCOMPARE(coupons().rows(), 2); // the staff coupon stays listed
+    }
+
+    void staffCouponsAreSkippedByDefault() {
+        addOrderItem("B000000001", "員工點券", "BE", -150, "C00001");
+        openWindow();
+        StatementRecorder recorder;
+        read();
+
+        QCOMPARE(coupons().rows(), 1);
+        QVERIFY(statementsStartingWith(recorder, {" SELECT refcheckno, remark"}).isEmpty());
+        QCOMPARE(fakes->settings->value("QD35", "ROZAV", "chkNoReadBE"), QStringLiteral("Y"));
+    }
+
+    void staffCouponsAreAppendedNotStoredWhenTheSwitchIsOff() {
+        fakes->settings->setValue("QD35", "ROZAV", "chkNoReadBE", "N");
+        storeVoucher(kBusinessDate, "B000000001", "BE", "OA  E12345C00001", 100, "");
+        addOrderItem("B000000001", "員工點券", "BE", -150, "C00001"); // the stored one, new amount
+        addOrderItem("B000000002", "員工點券", "BE", -100, "C00002");
+        addOrderItem("B000000002", "員工點券", "BE", -100, "C00002");
+        openWindow();
+
+        read();
+        read(); // the second read finds the coupons of the first
+
+        QCOMPARE(gridRows(coupons(), BECol::Count),
+                 (QList<QStringList>{
+                     {"B000000001_C00001", rno("B000000001", "BE"), "B000000001", "150", "OA  ",
+                      "E12345", "C00001", "", ""},
+                     {"B000000002_C00002", "", "B000000002", "200", "", "", "C00002", "", ""}}));
+        QCOMPARE(storedVouchers("BE"),
+                 (QList<QStringList>{{"B000000001", "OA  E12345C00001", "150", "", "001"}}));
+    }
+
+    // A coupon number longer than its six stored characters no longer matches its listed row:
+    // the read appends it again, unstored.
+    void longCouponNumberIsAppendedAgain() {
+        fakes->settings->setValue("QD35", "ROZAV", "chkNoReadBE", "N");
+        storeVoucher(kBusinessDate, "B000000001", "BE", "OA  E12345C00001", 150, "");
+        addOrderItem("B000000001", "員工點券", "BE", -150, "C000012");
+        openWindow();
+        read();
+
+        QCOMPARE(gridRows(coupons(), BECol::Count, {BECol::RNo}),
+                 (QList<QStringList>{
+                     {"B000000001_C00001", "B000000001", "150", "OA  ", "E12345", "C00001", "", ""},
+                     {"B000000001_C000012", "B000000001", "150", "", "", "C000012", "", ""}}));
+        QCOMPARE(storedVouchers("BE").size(), 1);
+    }
+
+    void businessDateNoticeOnly_data() {
+        QTest::addColumn<QString>("businessDate");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("empty") << QString() << QStringLiteral("沒有設定營業日");
+        QTest::newRow("no date") << QStringLiteral("2024/13/45")
+                                 << QStringLiteral("營業日格式錯誤");
+        QTest::newRow("text") << QStringLiteral("營業日") << QStringLiteral("營業日格式錯誤");
+    }
+
+    void businessDateNoticeOnly() {
+        QFETCH(QString, businessDate);
+        QFETCH(QString, notice);
+        storeVoucher(kBusinessDate, "H000000001", "VR", "GV999", 999, "");
+        addMenuItem("禮券五百", "GV500");
+        addOrderItem("B000000001", "禮券五百", "VR", -500);
+        openWindow();
+        posSettings().BusinessDate = businessDate;
+        dialogs->calls.clear();
+
+        StatementRecorder recorder;
+        read();
+
+        QCOMPARE(dialogs->calls, QStringList{noticeCall(notice)});
+        QCOMPARE(recorder.statements, QStringList());
+        QCOMPARE(storedVouchers("VR").size(), 1);
+        QVERIFY(window->isEnabled());
+        QVERIFY(!fakes->desktop->busy);
+    }
+
+    // The insert refuses an outlet code longer than the column: the row says so and the read
+    // goes on with the next bill, which asks its control flag again.
+    void failedInsertIsShownInTheRow() {
+        setParam(QStringLiteral("OUTLET"), QStringLiteral("0001"));
+        addMenuItem("禮券五百", "GV500");
+        addOrderItem("B000000001", "禮券五百", "VR", -500);
+        addOrderItem("B000000002", "禮券五百", "VR", -300);
+        openWindow();
+        StatementRecorder recorder;
+        read();
+
+        const QStringList flagQueries =
+            statementsStartingWith(recorder, {" select ctrlflag from menuitem "});
+        QCOMPARE(flagQueries.size(), 2);
+
+        QCOMPARE(
+            gridRows(gifts(), VRCol::Count),
+            (QList<QStringList>{
+                {"B000000001_GV500", "", "B000000001", "500", "GV500", "", "寫入上傳檔失敗"},
+                {"B000000002_GV500", "", "B000000002", "300", "GV500", "", "寫入上傳檔失敗"}}));
+        QCOMPARE(errorLog().count(QStringLiteral("處理程序: (ADD_ORN_TK)")), 2);
+        QVERIFY(storedVouchers("VR").isEmpty());
+        QVERIFY(window->isEnabled());
+    }
+
+    // A control flag is asked once per item name within a read, and afresh at the next read.
+    void controlFlagAskedOncePerItemNameAndRead() {
+        addMenuItem("禮券五百", "GV500");
+        for (const char* bill : {"B000000001", "B000000002", "B000000003"})
+            addOrderItem(bill, "禮券五百", "VR", -500);
+        openWindow();
+
+        const QString flagQuery = QStringLiteral(" select ctrlflag from menuitem ") +
+                                  QStringLiteral(" where itemname = '禮券五百'") +
+                                  QStringLiteral(" and itemcode = 'VR'");
+        for (int pass = 0; pass < 2; ++pass) {
+            StatementRecorder recorder;
+            read();
+            QCOMPARE(recorder.statements.count(flagQuery), 1);
+        }
+        QCOMPARE(storedVouchers("VR").size(), 3);
+    }
+
+    void automaticReadAtLoad() {
+        fakes->settings->setValue("QD35", "ROZAV", "chkAutoRead", "Y");
+        storeVoucher(kBusinessDate, "H000000001", "VR", "GV999", 999, "");
+        addMenuItem("禮券五百", "GV500");
+        addOrderItem("B000000001", "禮券五百", "VR", -500);
+        openWindow();
+
+        QCOMPARE(gridRows(gifts(), VRCol::Count),
+                 (QList<QStringList>{{"B000000001_GV500", rno("B000000001", "VR"), "B000000001",
+                                      "500", "GV500", "", ""}}));
+        QCOMPARE(storedVouchers("VR"),
+                 (QList<QStringList>{{"B000000001", "GV500", "500", "", "001"}}));
+    }
+
+    // fmROZAV_UpdateVR, as the add and change buttons use it: insert, then update by number.
+    void giftVoucherRowIsStored() {
+        openWindow();
+        VoucherModel& page = window->vouchers().giftVouchers;
+        Voucher voucher;
+        voucher.bill = QStringLiteral("A000000001");
+        voucher.reference = QStringLiteral("123456");
+        voucher.amount = Money::parse(QStringLiteral("12.5")).value();
+        page.append(voucher);
+
+        window->vouchers().storeRow(PayCode::GiftVoucher, 0);
+        QCOMPARE(gifts().textMatrix(1, VRCol::RNo), rno("A000000001", "VR"));
+        QCOMPARE(gifts().textMatrix(1, VRCol::Status), QString());
+
+        voucher = page.at(0);
+        voucher.amount = Money::fromWhole(20);
+        page.replace(0, voucher);
+        window->vouchers().storeRow(PayCode::GiftVoucher, 0);
+        QCOMPARE(storedVouchers("VR"),
+                 (QList<QStringList>{{"A000000001", "123456", "20", "", "001"}}));
+    }
+
+    // --- Upload ----------------------------------------------------------------------------
+
+    void uploadOpensTheHostPageAndLogs() {
+        openWindow();
+        QPushButton* upload = window->findChild<QPushButton*>(QStringLiteral("cmdUpLoad"));
+        // What the program shows while it waits for the browser.
+        bool enabledDuringWait = true;
+        bool busyDuringWait = false;
+        QTimer::singleShot(1000, [&] {
+            enabledDuringWait = window->isEnabled();
+            busyDuringWait = fakes->desktop->busy;
+        });
+
+        upload->click();
+
+        const QString address =
+            QStringLiteral("http://10.1.2.3/WB2HP/WB2HPD020.jsp?checkDate=") + kEncodedBusinessDate;
+        QCOMPARE(fakes->desktop->openedUrls, QStringList{address});
+        QCOMPARE(db->rows(QStringLiteral("SELECT UserID, LoginWS, ProgID, ActionID, LogMsg "
+                                         "FROM xxAPLOG")),
+                 (QList<QVariantList>{{"C01", "WS01", "QD35", "ROZAV", "票券上傳"}}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Remark FROM xxAPLOG")).toString(), address);
+        QCOMPARE(traceLog(),
+                 QStringLiteral("2024-05-07 09:30:00 => ") + address + QStringLiteral("\r\n"));
+        QVERIFY(!enabledDuringWait);
+        QVERIFY(busyDuringWait);
+        QVERIFY(window->isEnabled());
+        QVERIFY(!fakes->desktop->busy);
+        QCOMPARE(window->statusPanel().caption(), QStringLiteral("上傳完成"));
+        QVERIFY(errorLog().isEmpty());
+    }
+
+    // --- A database that goes away ---------------------------------------------------------
+
+    void lostDatabaseIsReportedAndTheWindowStaysUsable() {
+        storeVoucher(kBusinessDate, "H000000001", "VR", "GV999", 999, "");
+        openWindow();
+        gCNT().close();
+
+        read();
+        QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_cmdReadOrder_Click)")), 1);
+        QCOMPARE(dialogs->callsStartingWith(QStringLiteral("messageBox")).size(), 1);
+        QVERIFY(window->isEnabled());
+        QCOMPARE(gifts().rows(), 2); // nothing cleared
+        QCOMPARE(storedVouchers("VR").size(), 1);
+    }
+
+private:
+    void openWindow() {
+        window = std::make_unique<fmROZAV>();
+        QVERIFY(window->load());
+    }
+
+    void read() { window->findChild<QPushButton*>(QStringLiteral("cmdReadOrder"))->click(); }
+
+    FlexGrid& gifts() const { return window->giftVouchers(); }
+    FlexGrid& coupons() const { return window->staffCoupons(); }
+
+    void setParam(const QString& key, const QString& value) {
+        db->exec(QStringLiteral("DELETE FROM xxPARAM WHERE ParamID = '%1'").arg(key));
+        db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('%1', '%2')")
+                     .arg(key, value));
+    }
+
+    void addMenuItem(const QString& name, const QString& flag) {
+        db->exec(QStringLiteral("INSERT INTO MENUITEM (itemname, itemcode, ctrlflag) "
+                                "VALUES ('%1', 'VR', '%2')")
+                     .arg(name, flag));
+    }
+
+    void addOrderItem(const QString& bill, const QString& item, const QString& code, double amt,
+                      const QString& remark = {}, const QString& opdate = {}) {
+        db->exec(QStringLiteral("INSERT INTO ORDERI (checkno, seq, refcheckno, itemname, "
+                                "itemcode, amt, remark, opdate) "
+                                "VALUES ('%1', %2, '%1', '%3', '%4', %5, '%6', %7)")
+                     .arg(bill)
+                     .arg(++orderSeq)
+                     .arg(item, code)
+                     .arg(amt)
+                     .arg(remark, opdate.isEmpty() ? QStringLiteral("NULL")
+                                                   : QStringLiteral("'%1'").arg(opdate)));
+    }
+
+    void storeVoucher(const QString& date, const QString& bill, const QString& payCode,
+                      const QString& payRef, double amount, const QString& mark) {
+        storeVoucherRow(date, bill, payCode, payRef, QString::number(amount), mark);
+    }
+
+    // Bill, reference, amount, upload mark and outlet of the stored rows of one kind.
+    QList<QStringList> storedVouchers(const QString& payCode) {
+        QList<QStringList> result;
+        const auto rows = db->rows(QStringLiteral("SELECT CheckSeq, PAY_REF, PAY_AMT, ORNFlag, "
+                                                  "OUTLET FROM ORN_TK WHERE PAY_CODE = '%1' "
+                                                  "ORDER BY CheckSeq")
+                                       .arg(payCode));
+        for (const QVariantList& row : rows)
+            result << QStringList{row.value(0).toString(), row.value(1).toString(),
+                                  QString::number(row.value(2).toDouble()), row.value(3).toString(),
+                                  row.value(4).toString()};
+        return result;
+    }
+
+    int listedCount(const QString& businessDate) {
+        return db->rows(VoucherStore::dayListingSql(businessDate)).size();
+    }
+
+    QString rno(const QString& bill, const QString& payCode) {
+        return db
+            ->scalar(QStringLiteral("SELECT RNo FROM ORN_TK WHERE CheckSeq = '%1' AND "
+                                    "PAY_CODE = '%2'")
+                         .arg(bill, payCode))
+            .toString();
+    }
+
+    // The data rows of a grid, each cell as text; the columns in `skip` left out.
+    static QList<QStringList> gridRows(const FlexGrid& grid, int cols,
+                                       const QList<int>& skip = {}) {
+        QList<QStringList> result;
+        for (int row = 1; row < grid.rows(); ++row) {
+            QStringList cells;
+            for (int col = 0; col < cols; ++col)
+                if (!skip.contains(col))
+                    cells << grid.textMatrix(row, col);
+            result << cells;
+        }
+        return result;
+    }
+
+    static QStringList statementsStartingWith(const StatementRecorder& recorder,
+                                              const QStringList& starts) {
+        QStringList found;
+        for (const QString& statement : recorder.statements)
+            for (const QString& start : starts)
+                if (statement.startsWith(start))
+                    found << statement;
+        return found;
+    }
+
+    static QString noticeCall(const QString& text) {
+        return QStringLiteral("showMsg|訊息視窗|%1|N|確定|取消|full").arg(text);
+    }
+
+    static QString readText(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? Big5::toUnicode(file.readAll()) : QString();
+    }
+    QString errorLog() const { return readText(globals().ErrFile); }
+    QString traceLog() const { return readText(globals().LogFile); }
+
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    int orderSeq = 0;
 };
 
 QTEST_MAIN(WorkstationTest)
