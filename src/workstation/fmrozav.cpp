@@ -47,14 +47,9 @@ const QColor kButtonGrey(192, 192, 192);
 // After an upload the host's page gets this long to open before the window takes input again.
 constexpr int kUploadWaitMs = 5000;
 
-// The program file as Windows names it: the folder, the executable's name and ".exe".
+// The program file: the folder, the executable's name and the system's suffix for programs.
 QString programFile() {
-#ifdef Q_OS_WIN
-    const QString suffix = QStringLiteral(".exe");
-#else
-    const QString suffix;
-#endif
-    return joinPath(globals().ProgramFolder, globals().ExeName + suffix);
+    return joinPath(globals().ProgramFolder, globals().ExeName + executableSuffix());
 }
 
 QFrame* makePanel(QWidget* parent, const QRect& geometry) {
