@@ -69,9 +69,7 @@ private slots:
     void initTestCase_data() { addDatabaseKindRows(); }
 
     void init() {
-        QFETCH_GLOBAL(TestDatabase::Kind, kind);
-        if (kind == TestDatabase::Kind::PostgreSQL)
-            REQUIRE_POSTGRES();
+        FETCH_DATABASE_KIND(kind);
         folder = std::make_unique<QTemporaryDir>();
         globals().ProgramFolder = folder->path();
         globals().IniFile = folder->filePath(QStringLiteral("ROZAV.INI"));

@@ -88,16 +88,21 @@ private:
 
 // The global data of a test whose cases run on every real database kind, for its
 // initTestCase_data(): a row "SQLite" and a row "PostgreSQL", with the column "kind". Its init()
-// then reads the row's kind and requires the server on the PostgreSQL row:
+// then reads the row's kind, requiring the server on the PostgreSQL row:
 //
-//   QFETCH_GLOBAL(TestDatabase::Kind, kind);
-//   if (kind == TestDatabase::Kind::PostgreSQL)
-//       REQUIRE_POSTGRES();
+//   FETCH_DATABASE_KIND(kind);
 //
 // ctest runs such a program twice (tests/CMakeLists.txt), as tst_x with ROZAV_TEST_KINDS=SQLite
 // and as tst_pg_x with ROZAV_TEST_KINDS=PostgreSQL, so that without a server the PostgreSQL
 // half shows as skipped of its own. Run by hand without the variable, it covers both.
 void addDatabaseKindRows();
+
+// The kind of the current global row into `variable`; on the PostgreSQL row the server is
+// required (REQUIRE_POSTGRES).
+#define FETCH_DATABASE_KIND(variable)                                                              \
+    QFETCH_GLOBAL(TestDatabase::Kind, variable);                                                   \
+    if (variable == TestDatabase::Kind::PostgreSQL)                                                \
+    REQUIRE_POSTGRES()
 
 // Stores one ORN_TK row on the shared connection as it stands, PAY_REF taken as given (a row the
 // workstation would never write included), the outlet "001". Throws Failure.

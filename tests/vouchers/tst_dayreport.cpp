@@ -183,9 +183,7 @@ private slots:
     void initTestCase_data() { addDatabaseKindRows(); }
 
     void init() {
-        QFETCH_GLOBAL(TestDatabase::Kind, kind);
-        if (kind == TestDatabase::Kind::PostgreSQL)
-            REQUIRE_POSTGRES();
+        FETCH_DATABASE_KIND(kind);
         db = std::make_unique<TestDatabase>(kind);
         db->openShared();
         QVERIFY(VoucherStore(gCNT()).createTable());

@@ -53,9 +53,7 @@ private slots:
     void initTestCase_data() { addDatabaseKindRows(); }
 
     void init() {
-        QFETCH_GLOBAL(TestDatabase::Kind, kind);
-        if (kind == TestDatabase::Kind::PostgreSQL)
-            REQUIRE_POSTGRES();
+        FETCH_DATABASE_KIND(kind);
         databaseKind = kind;
         folder = std::make_unique<QTemporaryDir>();
         globals().ErrFile = folder->filePath(QStringLiteral("ROZAV.ERR"));

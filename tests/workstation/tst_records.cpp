@@ -33,9 +33,7 @@ private slots:
     void initTestCase_data() { addDatabaseKindRows(); }
 
     void init() {
-        QFETCH_GLOBAL(TestDatabase::Kind, kind);
-        if (kind == TestDatabase::Kind::PostgreSQL)
-            REQUIRE_POSTGRES();
+        FETCH_DATABASE_KIND(kind);
         setUpWorkstation(kind, QStringLiteral("2024/05/06"));
         QVERIFY(VoucherStore(gCNT()).createTable());
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "

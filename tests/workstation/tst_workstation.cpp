@@ -31,9 +31,7 @@ private slots:
     void initTestCase_data() { addDatabaseKindRows(); }
 
     void init() {
-        QFETCH_GLOBAL(TestDatabase::Kind, kind);
-        if (kind == TestDatabase::Kind::PostgreSQL)
-            REQUIRE_POSTGRES();
+        FETCH_DATABASE_KIND(kind);
         setUpWorkstation(kind, kBusinessDate);
         globals().UserID = QStringLiteral("C01");
         globals().LoginWS = QStringLiteral("WS01");
