@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in a build folder of their own) and runs every one of them,
 # each beside its bound in the same run:
-#   read      the read of the day's orders vs as many single-row inserts through the driver
+#   read      the read of the day's orders vs as many single-row inserts in one transaction
 #   listing   the listing of the business date vs fetching the same rows through the driver
 #             (both on a SQLite file and on a PostgreSQL server over loopback, 1,000, 10,000 and
 #             100,000 gift-voucher groups)
@@ -122,7 +122,7 @@ awk '
         r = ratio["read", db, 10000]
         printf "%-44s %10.2f %10s %s\n", "read / bound at 10,000, " db, r, "1.5", verdict(r <= 1.5)
         r = ratio["listing", db, 10000]
-        printf "%-44s %10.2f %10s %s\n", "listing / bound at 10,000, " db, r, "2", verdict(r <= 2)
+        printf "%-44s %10.2f %10s %s\n", "listing / bound at 10,000, " db, r, "1.5", verdict(r <= 1.5)
       }
       if ((("read", db, 100000) in program)) {
         split("read listing", cases, " ")
@@ -142,7 +142,7 @@ awk '
       }
     }
     printf "%-44s %10.2f %10s %s\n", "start-up / minimal Qt program", startup, "2", verdict(startup <= 2)
-    printf "%-44s %10.1f %10s %s\n", "peak memory (MB) after listing " memSize, rss / 1024, "200",
-      verdict(rss / 1024 < 200)
+    printf "%-44s %10.1f %10s %s\n", "peak memory (MB) after listing " memSize, rss / 1024, "100",
+      verdict(rss / 1024 < 100)
   }' "$results" | tee -a "$results"
 echo "Results kept in $results" >&2

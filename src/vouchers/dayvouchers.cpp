@@ -8,6 +8,7 @@
 #include "vouchers/dayreport.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include <optional>
 
@@ -58,10 +59,20 @@ VoucherStore::Day DayVouchers::day() const {
 
 void DayVouchers::listDay() {
     try {
+        QList<Voucher> listed = store.listDay(posSettings().BusinessDate);
+        const auto isGift = [](const Voucher& voucher) {
+            return voucher.payCode == PayCode::GiftVoucher;
+        };
+        // Each page's list is sized once: grown voucher by voucher, a busy day's lists would
+        // pass through many blocks, and the listing's memory peak is here.
+        const qsizetype giftCount = std::count_if(listed.cbegin(), listed.cend(), isGift);
         QList<Voucher> gifts;
         QList<Voucher> coupons;
-        for (Voucher& voucher : store.listDay(posSettings().BusinessDate))
-            (voucher.payCode == PayCode::GiftVoucher ? gifts : coupons).append(std::move(voucher));
+        gifts.reserve(giftCount);
+        coupons.reserve(listed.size() - giftCount);
+        for (Voucher& voucher : listed)
+            (isGift(voucher) ? gifts : coupons).append(std::move(voucher));
+        listed = {};
         giftVouchers.append(std::move(gifts));
         staffCoupons.append(std::move(coupons));
     } catch (const Failure& failure) {

@@ -61,7 +61,12 @@ void VoucherModel::append(QList<Voucher> vouchers) {
         return;
     const int first = count();
     beginInsertRows({}, first, first + int(vouchers.size()) - 1);
-    vouchers_.append(std::move(vouchers));
+    // A listing into an empty page keeps the block it came in: appending would copy every
+    // voucher once more, which at a hundred thousand is tens of megabytes at the peak.
+    if (vouchers_.isEmpty())
+        vouchers_ = std::move(vouchers);
+    else
+        vouchers_.append(std::move(vouchers));
     keys_.reserve(vouchers_.size());
     for (int row = first; row < count(); ++row) {
         Q_ASSERT(vouchers_[row].payCode == page_.payCode);
