@@ -112,9 +112,12 @@ DayVouchers::ReadSummary DayVouchers::readDay(const QString& logName) {
         return summary;
     }
     referenceByItemName.clear();
+    // The page takes the read's gift vouchers in one step at the end, however the read ends:
+    // a view hears of them once instead of once a bill.
+    QList<Voucher> read;
     try {
         summary.complete = true;
-        readGiftVouchers(summary);
+        readGiftVouchers(summary, read);
         betweenSteps();
         if (!skipStaffCoupons)
             readStaffCoupons(summary);
@@ -123,16 +126,18 @@ DayVouchers::ReadSummary DayVouchers::readDay(const QString& logName) {
         summary.complete = false;
         ErrLogMsg(QStringLiteral("fmROZAV_GetOrder"), failure);
     }
-    for (int row = 0; row < giftVouchers.count(); ++row) {
-        if (giftVouchers.at(row).isStored()) {
+    for (const Voucher& voucher : std::as_const(read)) {
+        if (voucher.isStored()) {
             ++summary.giftVouchers;
-            summary.giftTotal += giftVouchers.at(row).amount;
+            summary.giftTotal += voucher.amount;
         }
     }
+    giftVouchers.append(std::move(read));
     return summary;
 }
 
-void DayVouchers::readGiftVouchers(ReadSummary& summary) {
+void DayVouchers::readGiftVouchers(ReadSummary& summary, QList<Voucher>& read) {
+    QHash<QString, qsizetype> rowOfKey;
     ResultSet groups = cnt.query(kGiftVoucherGroupsSql);
     for (; !groups.eof(); groups.moveNext()) {
         Voucher voucher;
@@ -141,10 +146,10 @@ void DayVouchers::readGiftVouchers(ReadSummary& summary) {
         voucher.reference = voucherReference(text(groups.value(QStringLiteral("ItemName"))));
 
         // Items of one bill and control flag under several menu names are one voucher row.
-        if (const int row = giftVouchers.findRow(voucher.key()); row >= 0) {
-            Voucher summed = giftVouchers.at(row);
+        const QString key = voucher.key();
+        if (const auto known = rowOfKey.constFind(key); known != rowOfKey.constEnd()) {
+            Voucher& summed = read[*known];
             summed.amount += voucher.amount;
-            giftVouchers.replace(row, summed);
             if (summed.isStored())
                 store.updateAmount(*summed.rno, summed.amount);
             continue;
@@ -156,7 +161,8 @@ void DayVouchers::readGiftVouchers(ReadSummary& summary) {
             // control flag again, so that the read stops there as it would asking every time.
             referenceByItemName.clear();
         }
-        giftVouchers.append(voucher);
+        rowOfKey.insert(key, read.size());
+        read.append(std::move(voucher));
     }
 }
 

@@ -62,7 +62,7 @@ public:
 
 private:
     void markRepeatedCoupons();
-    void readGiftVouchers(ReadSummary& summary);
+    void readGiftVouchers(ReadSummary& summary, QList<Voucher>& read);
     void readStaffCoupons(ReadSummary& summary);
     QString voucherReference(const QString& itemName);
     bool storeStaffCouponChecked(int row);
