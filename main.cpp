@@ -6,11 +6,13 @@
 
 #include <QApplication>
 
-// Without arguments the window opens: Main runs the start-up order and the window takes over.
-// With any argument the command line runs instead, and it is decided before any application
-// object exists, because a QApplication would need a display that a scheduler does not have.
+// Without arguments (other than the data folder) the window opens: Main runs the start-up order and
+// the window takes over. With any argument the command line runs instead, and it is decided before
+// any application object exists, because a QApplication would need a display that a scheduler does
+// not have.
 int main(int argc, char* argv[]) {
-    if (isCommandLineRun(argc))
+    shareNewFilesWithGroup();
+    if (isCommandLineRun(argc, argv))
         return runCommandLine(argc, argv);
     QApplication app(argc, argv);
     // The window's browser, bell, screen, pointer and printers; the command line goes without.

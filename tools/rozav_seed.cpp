@@ -15,6 +15,7 @@
 #include "base/literals.h"
 #include "db/dbclient.h"
 #include "db/sqlscript.h"
+#include "platform/platform.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -190,6 +191,9 @@ int fail(const QString& message) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The demo database and settings file are written by whoever seeds and then by every member
+    // of the workstation's group and the closing-time service.
+    shareNewFilesWithGroup();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(

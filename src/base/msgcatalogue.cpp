@@ -79,12 +79,16 @@ bool AccessFile::isLookupPrepared() const {
     return handles->lookupTable != nullptr;
 }
 
-bool InitMsgDB() {
-    static AccessFile catalogue; // held open for the whole run
+QString catalogueFile() {
     QString name = ReadIni(globals().IniFile, QStringLiteral("PARAM"), QStringLiteral("IDMSG"));
     if (name.isEmpty())
         name = QStringLiteral("IDMSG.MDB");
-    const QString path = joinPath(globals().ProgramFolder, name);
+    return joinPath(globals().ProgramFolder, name);
+}
+
+bool InitMsgDB() {
+    static AccessFile catalogue; // held open for the whole run
+    const QString path = catalogueFile();
     if (!FileExists(path)) {
         dialogs().messageBox(QStringLiteral("Error Open MSGDB:") + path,
                              DialogsPort::Icon::Information, kProgramTitle);

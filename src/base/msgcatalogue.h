@@ -12,6 +12,10 @@
 // its text column MsgID, writes the entry "InitMsgDB" with the warning box.
 bool InitMsgDB();
 
+// The catalogue's file: the name the settings file gives (IDMSG.MDB without one) in the
+// program's folder.
+QString catalogueFile();
+
 // An Access (Jet 3 or Jet 4) file read through libmdb, never written.
 class AccessFile {
 public:

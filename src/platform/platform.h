@@ -101,3 +101,13 @@ makeSerialPorts(std::function<QString(const QString& device)> devicePath);
 
 // What a program file's name ends with: ".exe" on Windows, nothing elsewhere.
 QString executableSuffix();
+
+// New files and folders of this process are shared with the owner's group and hidden from
+// everyone else: the workstation's users and the closing-time service are members of one group
+// and write the same settings file, logs and database. Nothing on Windows, whose folders carry
+// their own rights.
+void shareNewFilesWithGroup();
+
+// Whether a window can be shown at all: on a POSIX system a display (X11 or Wayland) or a Qt
+// platform named in the environment; Windows always has its desktop.
+bool hasDisplay();

@@ -70,3 +70,9 @@ bool closeKeepingLine(QSerialPort& port) {
 QString executableSuffix() {
     return QStringLiteral(".exe");
 }
+
+void shareNewFilesWithGroup() {}
+
+bool hasDisplay() {
+    return true;
+}

@@ -4,9 +4,11 @@
 #include "base/globals.h"
 #include "base/msgcatalogue.h"
 #include "base/settings.h"
+#include "base/utils.h"
 #include "db/connection.h"
 #include "platform/platform.h"
 #include "pos/qd3.h"
+#include "start/datafolder.h"
 #include "widgets/fonts.h"
 #include "widgets/windowplacement.h"
 #include "workstation/fmrozav.h"
@@ -17,16 +19,22 @@
 
 namespace {
 
-void makeProgramFolderCurrent(const QString& programFolder) {
-    globals().ProgramFolder = programFolder;
+void makeProgramFolderCurrent(const QString& folder) {
+    globals().ProgramFolder = folder;
     if (!QDir::setCurrent(globals().ProgramFolder))
         throw Failure{76, QStringLiteral("找不到路徑: ") + globals().ProgramFolder};
 }
 
-// Each of these steps reports its own failures and start-up goes on whatever they give.
-void setUpSettingsAndDatabase() {
+enum class Run { Window, CommandLine };
+
+// Each of these steps reports its own failures and start-up goes on whatever they give. A run
+// without the window leaves a missing catalogue unsaid: no flow looks a message up, and a
+// scheduler would otherwise hear of it after every run (the check names it).
+void setUpSettingsAndDatabase(const QString& folder, Run run) {
+    makeProgramFolderCurrent(folder);
     InitGlobal(QStringLiteral("ROZAV.INI"), globals().ProgramFolder);
-    InitMsgDB();
+    if (run == Run::Window || FileExists(catalogueFile()))
+        InitMsgDB();
     basADODB_InitINIgCNT();
     fdQD3_InitQD3();
 }
@@ -51,17 +59,16 @@ bool Main() {
     if (!platform().instanceLock->acquire(globals().ExeName))
         return false;
     registerFontSubstitutions();
-    return StartIn(QCoreApplication::applicationDirPath());
+    return StartIn(dataFolder(windowDataFolder(QCoreApplication::arguments()).value_or(QString())));
 }
 
-void StartWithoutWindow(const QString& programFolder) {
-    makeProgramFolderCurrent(programFolder);
-    setUpSettingsAndDatabase();
+void StartWithoutWindow(const QString& folder) {
+    setUpSettingsAndDatabase(folder, Run::CommandLine);
 }
 
-bool StartIn(const QString& programFolder) {
+bool StartIn(const QString& folder) {
     try {
-        StartWithoutWindow(programFolder);
+        setUpSettingsAndDatabase(folder, Run::Window);
         return showWorkstation();
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("sub_Main"), failure);

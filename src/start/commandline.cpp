@@ -7,10 +7,12 @@
 #include "base/version.h"
 #include "db/dbclient.h"
 #include "db/params.h"
+#include "platform/platform.h"
 #include "pos/qd3.h"
 #include "print/dayreportdocument.h"
 #include "start/bmrozav.h"
 #include "start/consoledialogs.h"
+#include "start/datafolder.h"
 #include "start/selfcheck.h"
 #include "start/settingscommands.h"
 #include "upload/hostupload.h"
@@ -21,6 +23,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -53,6 +56,8 @@ struct Invocation {
     QCommandLineParser parser;
     QString setKey;
     QString setValue;
+    QString dataFolder;                    // of the settings file, the logs and the database
+    QDir startFolder{QDir::currentPath()}; // where the command was run: paths given start there
 };
 
 // One thing the command line can be asked to do. Steps run in the order of the table below,
@@ -66,9 +71,9 @@ struct Step {
     QString operands = {}; // what follows the option, when the parser does not take it
 };
 
-// The settings file beside the program, where the window's start-up reads it.
-QString settingsFile() {
-    return joinPath(QCoreApplication::applicationDirPath(), QStringLiteral("ROZAV.INI"));
+// The settings file in the data folder, where the window's start-up reads it.
+QString settingsFile(const Invocation& invocation) {
+    return joinPath(invocation.dataFolder, QStringLiteral("ROZAV.INI"));
 }
 
 // One key of the settings file written, for an outlet's IT person who should not need an editor
@@ -76,15 +81,15 @@ QString settingsFile() {
 int setOneSetting(const Invocation& invocation) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return setSetting(settingsFile(), invocation.setKey, invocation.setValue, out, err)
+    return setSetting(settingsFile(invocation), invocation.setKey, invocation.setValue, out, err)
                ? ExitCode::kOk
                : ExitCode::kSettingRefused;
 }
 
-int showSettings(const Invocation&) {
+int showSettings(const Invocation& invocation) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return printSettings(settingsFile(), out, err) ? ExitCode::kOk : ExitCode::kUnusable;
+    return printSettings(settingsFile(invocation), out, err) ? ExitCode::kOk : ExitCode::kUnusable;
 }
 
 const QCommandLineOption& onlineOption() {
@@ -98,7 +103,7 @@ const QCommandLineOption& onlineOption() {
 // which would create the voucher table and repair the business date it is to report.
 int checkInstallation(const Invocation& invocation) {
     CheckOptions options;
-    options.programFolder = QCoreApplication::applicationDirPath();
+    options.dataFolder = invocation.dataFolder;
     options.online = invocation.parser.isSet(onlineOption());
     QTextStream out(stdout);
     return printSelfCheck(runSelfCheck(options), out) ? ExitCode::kOk : ExitCode::kUnusable;
@@ -178,7 +183,8 @@ const QCommandLineOption& reportOption() {
 // written is the report's own failure, and nothing half-written is left under its name.
 int writeDayReport(const Invocation& invocation) {
     const QString businessDate = posSettings().BusinessDate;
-    const QString path = invocation.parser.value(reportOption());
+    const QString path =
+        invocation.startFolder.absoluteFilePath(invocation.parser.value(reportOption()));
     DayReport day;
     try {
         day = buildBusinessDayReport();
@@ -234,8 +240,9 @@ const QCommandLineOption& helpOption() {
 }
 
 const QCommandLineOption& versionOption() {
-    static const QCommandLineOption option({QStringLiteral("v"), QStringLiteral("version")},
-                                           QStringLiteral("顯示版本"));
+    static const QCommandLineOption option(
+        {QStringLiteral("v"), QStringLiteral("V"), QStringLiteral("version")},
+        QStringLiteral("顯示版本"));
     return option;
 }
 
@@ -273,7 +280,8 @@ QString helpText(const std::vector<Step>& all) {
     };
     for (const Step& step : all)
         lines << helpEntry(step.option, step.operands);
-    for (const QCommandLineOption* option : {&onlineOption(), &helpOption(), &versionOption()})
+    for (const QCommandLineOption* option :
+         {&onlineOption(), &dataFolderOption(), &helpOption(), &versionOption()})
         lines << helpEntry(*option);
     lines << QString() << QStringLiteral("結束代碼:") << QStringLiteral("  0  完成")
           << QStringLiteral("  2  選項錯誤")
@@ -282,7 +290,34 @@ QString helpText(const std::vector<Step>& all) {
           << QStringLiteral("  4  讀取點單失敗") << QStringLiteral("  5  上傳失敗")
           << QStringLiteral("  6  日報表無法寫入")
           << QStringLiteral("  7  設定值未寫入 (設定檔未變更)");
+    lines << QString() << QStringLiteral("環境變數:")
+          << QStringLiteral("  %1").arg(QLatin1String(kDataFolderVariable))
+          << QStringLiteral("      資料夾，與 --data-folder 相同 (--data-folder 優先)");
+    lines << QString() << QStringLiteral("檔案 (在資料夾中):") << QStringLiteral("  ROZAV.INI")
+          << QStringLiteral("      設定檔，Big5 編碼，[PARAM] 段")
+          << QStringLiteral("  ROZAV.LOG, ROZAV.ERR")
+          << QStringLiteral("      記錄檔與錯誤記錄檔，只附加；啟動時超過 100 KB 就刪除");
     return lines.join(QLatin1Char('\n'));
+}
+
+// The options the parser did not know as they were typed, dashes included.
+QString asGiven(const QStringList& unknownNames, const QStringList& arguments) {
+    QStringList given;
+    for (const QString& name : unknownNames) {
+        QString shown = name;
+        for (const QString& argument : arguments.mid(1)) {
+            const QString option = argument.section(QLatin1Char('='), 0, 0);
+            qsizetype dashes = 0;
+            while (dashes < option.size() && option.at(dashes) == QLatin1Char('-'))
+                ++dashes;
+            if (dashes > 0 && option.mid(dashes) == name) {
+                shown = option;
+                break;
+            }
+        }
+        given << shown;
+    }
+    return given.join(QStringLiteral(", "));
 }
 
 int usageError(const QString& text) {
@@ -293,9 +328,9 @@ int usageError(const QString& text) {
 
 // The window's start-up without the window. Each step has already told its own failures on
 // standard error and in the error log; this only decides whether the work can go on.
-int startWorkstation() {
+int startWorkstation(const QString& dataFolder) {
     try {
-        StartWithoutWindow(QCoreApplication::applicationDirPath());
+        StartWithoutWindow(dataFolder);
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("sub_Main"), failure);
         return ExitCode::kUnusable;
@@ -324,7 +359,8 @@ int runChosen(const std::vector<const Step*>& chosen, const Invocation& invocati
     for (const Step* step : chosen) {
         if (code == ExitCode::kOk && step->needs == Needs::Workstation && !started) {
             started = true;
-            if (const int startCode = startWorkstation(); startCode != ExitCode::kOk)
+            if (const int startCode = startWorkstation(invocation.dataFolder);
+                startCode != ExitCode::kOk)
                 return startCode;
         }
         if (code == ExitCode::kOk)
@@ -364,12 +400,13 @@ int runSteps(QStringList arguments) {
     parser.addOption(helpOption());
     parser.addOption(versionOption());
     parser.addOption(onlineOption());
+    parser.addOption(dataFolderOption());
     for (const Step& step : all)
         parser.addOption(step.option);
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
             return usageError(QStringLiteral("不明的選項: ") +
-                              parser.unknownOptionNames().join(QStringLiteral(", ")));
+                              asGiven(parser.unknownOptionNames(), arguments));
         return usageError(QStringLiteral("選項錯誤: ") + parser.errorText());
     }
     if (!parser.positionalArguments().isEmpty())
@@ -391,14 +428,20 @@ int runSteps(QStringList arguments) {
     if (parser.isSet(onlineOption()) && !parser.isSet(QStringLiteral("check")))
         return usageError(QStringLiteral("--online 只能與 --check 一起使用"));
     if (chosen.empty())
-        return usageError(QStringLiteral("沒有指定要執行的工作"));
+        return usageError(hasDisplay()
+                              ? QStringLiteral("沒有指定要執行的工作")
+                              : QStringLiteral("沒有顯示器 (未設定 DISPLAY)，無法開啟作業視窗"));
+    invocation.dataFolder = dataFolder(parser.value(dataFolderOption()));
     return runChosen(chosen, invocation);
 }
 
 } // namespace
 
-bool isCommandLineRun(int argc) {
-    return argc > 1;
+bool isCommandLineRun(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return !hasDisplay() || !windowDataFolder(arguments);
 }
 
 namespace {
@@ -414,13 +457,26 @@ bool asksForReport(int argc, char* argv[]) {
     return false;
 }
 
+// While the window system's side of Qt starts, it looks in the user's runtime folder for the
+// mark of a sandbox; a scheduler's run (cron, a systemd service) has no runtime folder, and Qt's
+// warning that it falls back to one of its own would reach standard error on every run.
+QtMessageHandler otherMessages = nullptr;
+
+void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& message) {
+    if (otherMessages && !message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        otherMessages(type, context, message);
+}
+
 // Laying out and drawing the report's text needs a QGuiApplication; the offscreen platform gives
 // it one without any display. Every other command needs only the core.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
     if (!asksForReport(argc, argv))
         return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    otherMessages = qInstallMessageHandler(withoutRuntimeFolderWarning);
     auto app = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(otherMessages);
     registerFontSubstitutions();
     return app;
 }

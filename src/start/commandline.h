@@ -24,8 +24,9 @@ constexpr int kSettingRefused = 7; // --set wrote nothing: a value the file cann
                                    // right to write it
 } // namespace ExitCode
 
-// True when the program was started with arguments: the command line runs, not the window.
-bool isCommandLineRun(int argc);
+// True when the command line runs, not the window: the program was started with arguments other
+// than its data folder, or without a display (the command line then says how to use it).
+bool isCommandLineRun(int argc, char* argv[]);
 
 // Runs the command line and gives the exit code. It creates the application object it needs, so
 // none may exist when it is called.

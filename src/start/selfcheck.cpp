@@ -107,14 +107,15 @@ class SelfCheck {
 public:
     explicit SelfCheck(const CheckOptions& options)
         : options(options)
-        , iniFile(joinPath(options.programFolder, QStringLiteral("ROZAV.INI"))) {}
+        , iniFile(joinPath(options.dataFolder, QStringLiteral("ROZAV.INI"))) {}
 
     QList<CheckItem> run() {
-        globals().ProgramFolder = options.programFolder; // relative database paths start here
-        checkProgramFolder();
+        globals().ProgramFolder = options.dataFolder; // relative database paths start here
+        checkDataFolder();
         if (checkSettingsFile())
             checkKeys();
         checkCatalogue();
+        checkWritableFiles();
         if (checkDatabase()) {
             checkVoucherTable();
             checkBusinessDate();
@@ -136,19 +137,19 @@ private:
 
     QString setting(const QString& key) const { return ReadIni(iniFile, kParam, key); }
 
-    void checkProgramFolder() {
-        const QFileInfo folder(options.programFolder);
+    void checkDataFolder() {
+        const QFileInfo folder(options.dataFolder);
         if (!folder.isDir())
-            add(QStringLiteral("程式資料夾"), options.programFolder + QStringLiteral(" 不存在"),
+            add(QStringLiteral("資料夾"), options.dataFolder + QStringLiteral(" 不存在"),
                 Verdict::Blocking);
         else if (!folder.isWritable())
-            add(QStringLiteral("程式資料夾"),
-                options.programFolder +
+            add(QStringLiteral("資料夾"),
+                options.dataFolder +
                     QStringLiteral(
                         " 是唯讀的: 記錄檔無法寫入，設定無法修改 (請給工作站的群組寫入權)"),
                 Verdict::Blocking);
         else
-            add(QStringLiteral("程式資料夾"), options.programFolder + QStringLiteral("，可寫入"),
+            add(QStringLiteral("資料夾"), options.dataFolder + QStringLiteral("，可寫入"),
                 Verdict::Ok);
     }
 
@@ -223,7 +224,7 @@ private:
         QString name = setting(QStringLiteral("IDMSG"));
         if (name.isEmpty())
             name = QStringLiteral("IDMSG.MDB");
-        const QString path = joinPath(options.programFolder, name);
+        const QString path = joinPath(options.dataFolder, name);
         const QString item = QStringLiteral("訊息檔");
         if (!FileExists(path)) {
             add(item, path + QStringLiteral(" 不存在: 啟動時會顯示 Error Open MSGDB，程式照常運作"),
@@ -238,6 +239,61 @@ private:
         } catch (const Failure& failure) {
             add(item, path + QStringLiteral(" 無法使用: ") + failure.message, Verdict::Note);
         }
+    }
+
+    // The files a run writes, for the user who runs the check, looked at before the database is
+    // opened: a file another member of the group made without the group's right to write (a
+    // settings file, a log, an SQLite database or the -wal and -shm files beside it) stops
+    // the next run of whoever did not make it. A file not there yet is made in the folder.
+    void checkWritableFiles() {
+        const QString item = QStringLiteral("寫入權限");
+        const QString user = platform().session->userName();
+        QStringList files{iniFile, logFile(QStringLiteral(".LOG")),
+                          logFile(QStringLiteral(".ERR"))};
+        if (const QString database = sqliteFile(); !database.isEmpty())
+            files << database << database + QStringLiteral("-wal")
+                  << database + QStringLiteral("-shm");
+        bool allWritable = true;
+        for (const QString& file : files) {
+            const QFileInfo info(file);
+            if (!info.exists() || info.isWritable())
+                continue;
+            allWritable = false;
+            add(item,
+                QStringLiteral("%1 使用者 %2 無法寫入 (擁有者 %3，群組 %4，權限 %5)")
+                    .arg(file, user, info.owner(), info.group(), permissionText(info)),
+                Verdict::Blocking);
+        }
+        if (allWritable)
+            add(item, QStringLiteral("設定檔、記錄檔與資料庫檔案，使用者 %1 都可寫入").arg(user),
+                Verdict::Ok);
+    }
+
+    QString logFile(const QString& extension) const {
+        return joinPath(options.dataFolder, globals().ExeName + extension);
+    }
+
+    // The SQLite file the settings name, or nothing for a database of a server.
+    QString sqliteFile() const {
+        try {
+            const DriverSettings driver = mapConnectionString(setting(QStringLiteral("GCNT")), 10);
+            return driver.driver == QLatin1String("QSQLITE") ? driver.databaseName : QString();
+        } catch (const Failure&) {
+            return {}; // the database's own item says what is wrong with the string
+        }
+    }
+
+    // "rw-rw----", as ls shows it.
+    static QString permissionText(const QFileInfo& info) {
+        const QFileDevice::Permissions permissions = info.permissions();
+        const QFileDevice::Permission bits[] = {
+            QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
+            QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
+            QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};
+        QString text;
+        for (int i = 0; i < 9; ++i)
+            text += permissions.testFlag(bits[i]) ? QLatin1Char("rwx"[i % 3]) : QLatin1Char('-');
+        return text;
     }
 
     // True when the database is open for the items that read it.

@@ -7,8 +7,9 @@ class QTextStream;
 
 // The self-check of an outlet's installation (ROZAV --check), for the person called when "the
 // vouchers did not upload": everything the start-up needs, in the start-up's order, one item at a
-// time with what was found and a verdict. The program folder, the settings file and its encoding,
-// every settings key the program reads, the message catalogue, the database (connection, kind,
+// time with what was found and a verdict. The data folder, the settings file and its encoding,
+// every settings key the program reads, the message catalogue, whether the running user can write
+// the files a run writes, the database (connection, kind,
 // the voucher table, the business date, the outlet code), the host address (asked online, whether
 // the host's upload page answers), the default printer and the customer display's port.
 //
@@ -29,9 +30,9 @@ struct CheckItem {
 };
 
 struct CheckOptions {
-    QString programFolder; // where the program, its settings file and its logs lie
-    bool online = false;   // also request the host's upload page, without a date, waiting as
-                           // long as a direct upload would (UploadTimeout)
+    QString dataFolder;  // where the settings file, the logs and a SQLite database lie
+    bool online = false; // also request the host's upload page, without a date, waiting as
+                         // long as a direct upload would (UploadTimeout)
 };
 
 // Looks at every item in turn. Needs a QCoreApplication for the host request.

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The business date of the database, and its encoded form for UploadCodeOffset=3.
@@ -98,9 +100,11 @@ public:
 
     // Runs the program with `arguments` and waits with the event loop running, so that a host
     // in this process can answer it meanwhile.
-    Run run(const QStringList& arguments) {
+    Run run(const QStringList& arguments) { return run(arguments, environment()); }
+
+    Run run(const QStringList& arguments, const QProcessEnvironment& environment) {
         QProcess process;
-        process.setProcessEnvironment(environment());
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home.path());
         process.start(programFile(), arguments);
         if (!process.waitForStarted() ||
@@ -173,8 +177,18 @@ private slots:
                                  << "";
         QTest::newRow("unknown option") << QStringList{"--uplaod"} << 2 << ""
                                         << "uplaod";
+        QTest::newRow("version, as GNU tools ask") << QStringList{"-V"} << 0 << "V1.0.0"
+                                                   << "";
         QTest::newRow("help and unknown") << QStringList{"--help", "--x"} << 2 << ""
-                                          << "不明的選項: x";
+                                          << "不明的選項: --x";
+        QTest::newRow("unknown, one dash") << QStringList{"-Z=1"} << 2 << ""
+                                           << "不明的選項: -Z\n";
+        // A window needs a display; without one the program says where to look instead.
+        QTest::newRow("no display")
+            << QStringList{} << 2 << ""
+            << "沒有顯示器 (未設定 DISPLAY)，無法開啟作業視窗\n請執行 ROZAV --help";
+        QTest::newRow("no display, a data folder") << QStringList{"--data-folder", "."} << 2 << ""
+                                                   << "無法開啟作業視窗";
         QTest::newRow("extra argument") << QStringList{"--upload", "today"} << 2 << ""
                                         << "today";
         QTest::newRow("nothing to do") << QStringList{"--"} << 2 << ""
@@ -392,6 +406,67 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("A01 C00001 2024/05/06 B000000002 123456 150")),
                  qPrintable(text));
         QCOMPARE(workstation.errorLog(), QString());
+    }
+
+    void dataFolderApart_data() {
+        QTest::addColumn<QString>("option");   // the --data-folder given; none when null
+        QTest::addColumn<QString>("variable"); // ROZAV_DATA_FOLDER; none when null
+        QTest::newRow("option") << "data" << QString();
+        QTest::newRow("option, absolute") << "<home>/data" << QString();
+        QTest::newRow("environment") << QString() << "data";
+        QTest::newRow("option before environment") << "data"
+                                                   << "elsewhere";
+    }
+
+    // An installation whose programs lie where only the administrator writes keeps the outlet's
+    // files in a data folder of their own. The day's work on it, as the closing-time service
+    // runs it (no runtime folder, an open umask): every file written there, shared with the
+    // group and nobody else, nothing beside the program, a report named relative to the
+    // working folder written there under its full path, and not a word on standard error.
+    void dataFolderApart() {
+        QFETCH(QString, option);
+        QFETCH(QString, variable);
+        LoopbackHost loopback;
+        loopback.answer(200, "OK");
+        Workstation workstation;
+        workstation.writeSettings(QString());
+        workstation.setOutlet();
+        workstation.setHost(loopback.address());
+        storeVouchers(workstation.db);
+        const QDir home(workstation.home.path());
+        QVERIFY(home.mkdir(QStringLiteral("data")));
+        const QDir data(home.filePath(QStringLiteral("data")));
+        QVERIFY(QFile::rename(workstation.iniFile(), data.filePath(QStringLiteral("ROZAV.INI"))));
+        QProcessEnvironment environment = workstation.environment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!variable.isNull())
+            environment.insert(QStringLiteral("ROZAV_DATA_FOLDER"), variable);
+        QStringList arguments{QStringLiteral("--read"), QStringLiteral("--report"),
+                              QStringLiteral("day.pdf"), QStringLiteral("--upload")};
+        if (!option.isNull())
+            arguments << QStringLiteral("--data-folder")
+                      << QString(option).replace(QStringLiteral("<home>"), home.path());
+
+        const mode_t previous = ::umask(0022);
+        const Run run = workstation.run(arguments, environment);
+        ::umask(previous);
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        const QStringList lines = run.outLines();
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[1], QStringLiteral("日報表: 完成，營業日 ") + kBusinessDate +
+                               QStringLiteral("，") + home.filePath(QStringLiteral("day.pdf")));
+        QCOMPARE(QDir(workstation.programFolder.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("ROZAV")});
+        for (const QString& file : {data.filePath(QStringLiteral("ROZAV.LOG")),
+                                    home.filePath(QStringLiteral("day.pdf"))}) {
+            const QFileDevice::Permissions permissions = QFileInfo(file).permissions();
+            QVERIFY2(permissions.testFlag(QFileDevice::WriteGroup), qPrintable(file));
+            QVERIFY2(!(permissions & (QFileDevice::ReadOther | QFileDevice::WriteOther)),
+                     qPrintable(file));
+        }
+        QVERIFY(QFile::exists(data.filePath(QStringLiteral("ROZAV.LOG"))));
     }
 
     // A run that cannot make the report says why and leaves no file: the settings or the

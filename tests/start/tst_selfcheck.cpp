@@ -62,7 +62,7 @@ class SelfCheckTest : public QObject {
 
     QList<CheckItem> check(bool online = false) {
         CheckOptions options;
-        options.programFolder = folder->path();
+        options.dataFolder = folder->path();
         options.online = online;
         return runSelfCheck(options);
     }
@@ -117,10 +117,11 @@ void SelfCheckTest::workingOutletPasses() {
     QStringList names;
     for (const CheckItem& item : items)
         names << item.item;
-    const QStringList order{"程式資料夾",
+    const QStringList order{"資料夾",
                             "設定檔",
                             "設定 CustName",
                             "訊息檔",
+                            "寫入權限",
                             "資料庫",
                             "資料表 ORN_TK",
                             "營業日期 (xxPARAM.OPDATE)",
