@@ -222,6 +222,10 @@ int main(int argc, char* argv[]) {
         const QString file = QFileInfo(parser.value(sqliteOption)).absoluteFilePath();
         if (QFile::exists(file) && !QFile::remove(file))
             return fail(QStringLiteral("cannot replace ") + file);
+        // SQLite would make the file rw-r--r-- whatever the umask, and the -wal and -shm files
+        // beside it take its mode: an empty file made first gets the group's rw-rw----.
+        if (QFile created(file); !created.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("cannot create ") + file);
         connection = QStringLiteral("Provider=SQLite;Data Source=") + file;
         const QString iniFolder = QFileInfo(parser.value(iniOption)).absolutePath();
         gcnt = QStringLiteral("Provider=SQLite;Data Source=") +
