@@ -1,6 +1,6 @@
 // The start-up order: a second copy ends at once with code 0 while the first runs, the program's
-// folder holds the settings file and logs whatever the working folder, and the workstation
-// window is shown centred.
+// folder (or the data folder named) holds the settings file and logs whatever the working
+// folder, and the workstation window is shown centred.
 #include "base/globals.h"
 #include "base/utils.h"
 #include "fakeplatform.h"
@@ -44,13 +44,13 @@ public:
     QString lockFile() const { return QDir(session).filePath("ROZAV.lock"); }
     QString sessionFolder() const { return session; }
 
-    void start(const QString& workingFolder) {
+    void start(const QString& workingFolder, const QStringList& arguments = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_RUNTIME_DIR", session);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(workingFolder);
-        process.start(programFile(), {});
+        process.start(programFile(), arguments);
     }
 
     QProcess process;
@@ -70,6 +70,7 @@ private slots:
     void showsWorkstationCentred();
     void secondCopyEndsWhileFirstRuns();
     void filesComeFromProgramFolder();
+    void windowOpensOnNamedDataFolder();
 };
 
 void StartupTest::secondCopyInProcessTouchesNothing() {
@@ -137,6 +138,23 @@ void StartupTest::filesComeFromProgramFolder() {
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy.lockFile()), 30000);
     QCOMPARE(QFileInfo(otherLog).size(), 102401);
     QVERIFY(!QFile::exists(QDir(workingFolder.path()).filePath("ROZAV.ERR")));
+    QCOMPARE(copy.process.state(), QProcess::Running);
+}
+
+// The data folder named as the only argument (relative to the working folder): the window opens,
+// and its files are that folder's, not the program's.
+void StartupTest::windowOpensOnNamedDataFolder() {
+    ProgramCopy copy;
+    QTemporaryDir workingFolder;
+    QVERIFY(QDir(workingFolder.path()).mkdir("data"));
+    const QString programLog = QDir(copy.folder()).filePath("ROZAV.LOG");
+    const QString dataLog = QDir(workingFolder.path()).filePath("data/ROZAV.LOG");
+    writeBytes(programLog, QByteArray(102401, 'L'));
+    writeBytes(dataLog, QByteArray(102401, 'L'));
+    copy.start(workingFolder.path(), {QStringLiteral("--data-folder"), QStringLiteral("data")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dataLog).size() < 102401, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy.lockFile()), 30000);
+    QCOMPARE(QFileInfo(programLog).size(), 102401);
     QCOMPARE(copy.process.state(), QProcess::Running);
 }
 
