@@ -333,6 +333,7 @@ int startWorkstation(const QString& dataFolder) {
         StartWithoutWindow(dataFolder);
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("sub_Main"), failure);
+        report(QStringLiteral("啟動: 失敗，") + failure.message);
         return ExitCode::kUnusable;
     }
     QString missing;

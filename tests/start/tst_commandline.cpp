@@ -248,6 +248,22 @@ private slots:
         QVERIFY(host.requestLines.isEmpty());
     }
 
+    // A data folder that is not there (a typing error, a share not mounted) ends the start with
+    // its line and code, and nothing is made in its place.
+    void missingDataFolder() {
+        Workstation workstation;
+        workstation.writeSettings(QString());
+        const Run run = workstation.run(
+            {QStringLiteral("--data-folder"), QStringLiteral("nowhere"), QStringLiteral("--read")});
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.outLines(),
+                 QStringList{QStringLiteral("啟動: 失敗，找不到路徑: ") +
+                             QDir(workstation.home.path()).filePath(QStringLiteral("nowhere"))});
+        QVERIFY(!QFileInfo::exists(workstation.home.filePath(QStringLiteral("nowhere"))));
+        QCOMPARE(QDir(workstation.programFolder.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("ROZAV"), QStringLiteral("ROZAV.INI")}));
+    }
+
     void upload_data() {
         QTest::addColumn<QString>("host"); // "loopback": the test's host; else HS_DBSource
         QTest::addColumn<int>("status");   // the host's answer; 0: it never answers
