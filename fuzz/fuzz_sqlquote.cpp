@@ -26,7 +26,7 @@ Connection& database() {
         connection = new Connection;
         connection->open(QStringLiteral("Provider=SQLite;Data Source=") +
                              folder.filePath(QStringLiteral("quote.db")),
-                         10, Connection::FileCreation::CreateSqliteFile);
+                         10, Connection::Purpose::CreateSqliteFile);
         connection->execute(QStringLiteral("CREATE TABLE quoted (n INTEGER, v TEXT)"));
     }
     return *connection;

@@ -237,7 +237,7 @@ int main(int argc, char* argv[]) {
 
     try {
         Connection db;
-        db.open(connection, 10, Connection::FileCreation::CreateSqliteFile);
+        db.open(connection, 10, Connection::Purpose::CreateSqliteFile);
         seedDay(db, Clock::today());
         if (parser.isSet(iniOption))
             writeSettings(parser.value(iniOption), gcnt);

@@ -1,6 +1,7 @@
 #include "db/dbclient.h"
 
 #include "base/failure.h"
+#include "db/connection.h"
 #include "db/connectionstring.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,25 @@
 
 namespace {
 
-Failure databaseFailure(const QSqlError& error) {
+// The savepoint each statement stands behind while a transaction asks for it.
+const QString kStepSavepoint = QStringLiteral("rozav_step");
+
+// Whether a failure ended a wait: a lock not had within its time-out, or a statement stopped by
+// the statement time-out. PostgreSQL gives the condition's code, SQLite its result code (busy,
+// locked), SQL Server its error number or ODBC's time-out state.
+bool endedAWait(const QSqlError& error) {
+    static const QStringList waits = {QStringLiteral("55P03"), QStringLiteral("57014"),
+                                      QStringLiteral("1222"), QStringLiteral("HYT00")};
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String("5") || code == QLatin1String("6"))
+        return true;
+    for (const QString& wait : waits)
+        if (code.contains(wait))
+            return true;
+    return false;
+}
+
+Failure databaseFailure(const QSqlError& error, const QString& sql = {}) {
     bool numeric = false;
     const int native = error.nativeErrorCode().toInt(&numeric);
     // Database failures carry negative numbers.
@@ -24,6 +43,13 @@ Failure databaseFailure(const QSqlError& error) {
     QString text = error.text().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("database error");
+    // A wait that ran out says what waited, so the entry tells which work another program held up.
+    if (!sql.isEmpty() && endedAWait(error))
+        text = QStringLiteral(
+                   "等候資料庫逾時 (鎖定最多等候 %1 秒，每個指令最多 %2 秒)，未完成的指令: %3 (%4)")
+                   .arg(Connection::kLockWaitSeconds)
+                   .arg(Connection::kStatementSeconds)
+                   .arg(sql.simplified().left(80), text);
     return Failure{number, text};
 }
 
@@ -36,6 +62,14 @@ void useWriteAheadLog(const QSqlDatabase& db) {
     if (pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && pragma.next() &&
         pragma.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+// A kind that does not take a bound (an older server) keeps its own waits; the connection still
+// serves.
+void limitWaits(const QSqlDatabase& db, const QString& dbType) {
+    QSqlQuery setting(db);
+    for (const QString& sql : Connection::sessionLimitStatements(dbType))
+        setting.exec(sql);
 }
 
 // Every literal this program sends is built by doubling apostrophes (base/literals.h). A
@@ -121,14 +155,25 @@ Connection::~Connection() {
     close();
 }
 
-void Connection::open(const QString& connectionString, int connectTimeoutSeconds,
-                      FileCreation creation) {
+QStringList Connection::sessionLimitStatements(const QString& dbType) {
+    if (dbType == QLatin1String("PG_SQL"))
+        return {QStringLiteral("SET lock_timeout = '%1s'").arg(kLockWaitSeconds),
+                QStringLiteral("SET statement_timeout = '%1s'").arg(kStatementSeconds)};
+    if (dbType == QLatin1String("SQLITE"))
+        return {QStringLiteral("PRAGMA busy_timeout = %1").arg(kLockWaitSeconds * 1000)};
+    // SQL Server bounds lock waits per session; a statement's own time-out is the client's.
+    if (dbType == QLatin1String("MS_SQL") || dbType == QLatin1String("SQL_DB"))
+        return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(kLockWaitSeconds * 1000)};
+    return {};
+}
+
+void Connection::open(const QString& connectionString, int connectTimeoutSeconds, Purpose purpose) {
     close();
     adoString = connectionString;
     const DriverSettings settings = mapConnectionString(connectionString, connectTimeoutSeconds);
     providerName = settings.provider;
     const bool sqlite = settings.driver == QLatin1String("QSQLITE");
-    if (sqlite && creation == FileCreation::ExistingOnly)
+    if (sqlite && purpose != Purpose::CreateSqliteFile)
         requireExistingFile(settings.databaseName);
     QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, connectionName);
     db.setDatabaseName(settings.databaseName);
@@ -151,11 +196,13 @@ void Connection::open(const QString& connectionString, int connectTimeoutSeconds
         QSqlDatabase::removeDatabase(connectionName);
         throw *refusal;
     }
-    if (sqlite)
+    if (sqlite && purpose != Purpose::CheckOnly)
         useWriteAheadLog(db);
+    limitWaits(db, databaseKind(providerName, connectionString).type);
 }
 
 void Connection::close() {
+    savepointEach = false;
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -186,15 +233,38 @@ void Connection::setStatementObserver(std::function<void(const QString&)> newObs
     observer = std::move(newObserver);
 }
 
-ResultSet Connection::query(const QString& sql) {
+// While each statement stands behind a savepoint, the savepoint of the statement before is
+// released and a new one set in the same round trip, before the statement itself: PostgreSQL
+// runs the three in order and stops at the first that fails. Their answers come one after
+// another, the statement's own third, and only to a query that is not forward-only.
+QSqlQuery Connection::send(const QString& sql, bool forwardOnly) {
     if (observer)
         observer(sql);
     if (!isOpen())
         throw Failure{-2147217843, QStringLiteral("連線未開啟")};
     QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.exec(sql))
-        throw databaseFailure(query.lastError());
+    query.setForwardOnly(forwardOnly && !savepointEach);
+    const QString text =
+        savepointEach
+            ? QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1; ").arg(kStepSavepoint) + sql
+            : sql;
+    bool answered = query.exec(text);
+    for (int savepointAnswer = 0; answered && savepointEach && savepointAnswer < 2;
+         ++savepointAnswer)
+        answered = query.nextResult();
+    if (answered)
+        return query;
+    const Failure failure = databaseFailure(query.lastError(), sql);
+    if (savepointEach) {
+        // Undoes the failed statement alone. Should this fail too, the connection is gone, and
+        // the transaction with it: the commit that ends it says so.
+        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kStepSavepoint);
+    }
+    throw failure;
+}
+
+ResultSet Connection::query(const QString& sql) {
+    QSqlQuery query = send(sql, true);
     auto data = std::make_shared<ResultSet::Data>();
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i) {
@@ -208,19 +278,23 @@ ResultSet Connection::query(const QString& sql) {
         ++data->records;
     }
     if (query.lastError().isValid())
-        throw databaseFailure(query.lastError());
+        throw databaseFailure(query.lastError(), sql);
     return ResultSet(std::move(data));
 }
 
 int Connection::execute(const QString& sql) {
-    if (observer)
-        observer(sql);
-    if (!isOpen())
-        throw Failure{-2147217843, QStringLiteral("連線未開啟")};
-    QSqlQuery query(database());
-    if (!query.exec(sql))
-        throw databaseFailure(query.lastError());
-    return query.numRowsAffected();
+    return send(sql, false).numRowsAffected();
+}
+
+void Connection::beginStatementSavepoints() {
+    execute(QStringLiteral("SAVEPOINT ") + kStepSavepoint);
+    savepointEach = true;
+}
+
+void Connection::endStatementSavepoints() {
+    savepointEach = false;
+    // Refused while the transaction is aborted: a commit after it would quietly roll back.
+    execute(QStringLiteral("RELEASE SAVEPOINT ") + kStepSavepoint);
 }
 
 // Kept for the whole run and closed while the application object goes away: Qt's list of

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -53,16 +55,28 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Whether a SQLite Data Source that does not exist may be created. Only the demo seeder
-    // makes new databases; everywhere else a missing file is a failed open.
-    enum class FileCreation { ExistingOnly, CreateSqliteFile };
+    // What a connection is opened for. Only the demo seeder makes new databases; everywhere
+    // else a SQLite Data Source that does not exist is a failed open. A check looks and changes
+    // nothing: a SQLite file keeps the journal mode it has.
+    enum class Purpose { Work, CheckOnly, CreateSqliteFile };
+
+    // How long a statement waits for a lock another connection holds, and how long any one
+    // statement may run, where the database kind lets a session say so. Past either the
+    // statement fails with a Failure that names the wait. Long enough for another
+    // workstation's read of a busy day to end, and for a day of 100,000 vouchers to be listed.
+    static constexpr int kLockWaitSeconds = 60;
+    static constexpr int kStatementSeconds = 300;
+    // The statements that set those bounds on a session of the database kind `dbType` (as
+    // globals().DBType names kinds); none where the kind has no such setting.
+    static QStringList sessionLimitStatements(const QString& dbType);
 
     // Opens by an ADO-style connection string (Provider=...;Data Source=...;...), replacing
-    // whatever was open. Throws Failure when the provider is unknown, its driver is missing,
-    // the SQLite file is missing (unless it may be created), the database refuses, or a
-    // PostgreSQL server will not read text literals the standard way (a backslash as itself).
+    // whatever was open, and bounds its waits. Throws Failure when the provider is unknown, its
+    // driver is missing, the SQLite file is missing (unless it may be created), the database
+    // refuses, or a PostgreSQL server will not read text literals the standard way (a backslash
+    // as itself).
     void open(const QString& connectionString, int connectTimeoutSeconds = 10,
-              FileCreation creation = FileCreation::ExistingOnly);
+              Purpose purpose = Purpose::Work);
     void close();
     bool isOpen() const;
 
@@ -74,16 +88,32 @@ public:
     ResultSet query(const QString& sql); // a statement that returns rows
     int execute(const QString& sql);     // a statement that changes rows: rows affected
 
-    // Called with the text of every statement before it is sent (tests compare the texts).
+    // Inside a transaction on PostgreSQL one failing statement aborts the whole transaction, and
+    // its COMMIT then quietly rolls everything back. Between these two calls every statement
+    // is sent behind a savepoint of its own, in the same round trip, and a statement that fails
+    // is rolled back to it: the failure undoes that statement alone and the transaction stays
+    // usable. Only for a transaction begun on a PostgreSQL connection; elsewhere a failing
+    // statement undoes nothing but itself anyway.
+    void beginStatementSavepoints(); // throws Failure
+    // Throws Failure when the transaction can no longer commit what it did.
+    void endStatementSavepoints();
+    // Before the transaction is rolled back as a whole: nothing is sent.
+    void abandonStatementSavepoints() { savepointEach = false; }
+
+    // Called with the text of every statement before it is sent (tests compare the texts); a
+    // savepoint sent in the same round trip is not part of it.
     void setStatementObserver(std::function<void(const QString&)> observer);
 
     QSqlDatabase database() const;
 
 private:
+    QSqlQuery send(const QString& sql, bool forwardOnly);
+
     QString connectionName;
     QString providerName;
     QString adoString;
     std::function<void(const QString&)> observer;
+    bool savepointEach = false;
 };
 
 // The one shared connection of the program.

@@ -313,7 +313,7 @@ private:
             return false;
         }
         try {
-            gCNT().open(connection);
+            gCNT().open(connection, 10, Connection::Purpose::CheckOnly);
         } catch (const Failure& failure) {
             add(item,
                 QStringLiteral("連線失敗: ") + maskPassword(failure.message) +

@@ -1,6 +1,5 @@
 #include "vouchers/dayreport.h"
 
-#include "base/big5.h"
 #include "base/clock.h"
 #include "base/failure.h"
 #include "base/globals.h"
@@ -25,6 +24,8 @@ QString unitsOf(const QString& column) {
 QString sumOfUnits(const QString& column) {
     return QStringLiteral(" CAST(SUM(") + unitsOf(column) + QStringLiteral(") AS BIGINT) ");
 }
+
+const QString kSep = QStringLiteral(", ");
 
 QString dayCondition(const QString& businessDate) {
     return QStringLiteral(" where CheckDate = ") + QuotDate(businessDate);
@@ -122,12 +123,10 @@ QDate dateOf(const QVariant& value) {
 using CouponKey = std::pair<QString, QString>;
 
 constexpr int kCheckSeqLength = 10;
-constexpr int kCompanyBytes = 4;
-constexpr int kStaffBytes = 6;
-constexpr int kCouponBytes = 6;
 
 CouponKey orderCouponKey(const QString& bill, const QString& remark) {
-    return {trimBlanks(bill.left(kCheckSeqLength)), trimBlanks(PadRightB(remark, kCouponBytes))};
+    return {trimBlanks(bill.left(kCheckSeqLength)),
+            trimBlanks(PadRightB(remark, StaffCouponRef::kCouponBytes))};
 }
 
 struct StoredCoupon {
@@ -141,7 +140,8 @@ QList<StoredCoupon> readStoredCoupons(Connection& cnt, const QString& businessDa
     QList<StoredCoupon> coupons;
     for (ResultSet rows = cnt.query(staffCouponsSql(businessDate)); !rows.eof(); rows.moveNext()) {
         coupons.append({wholeNumber(rows.value(0)), trimBlanks(text(rows.value(1))),
-                        splitStaffCouponRef(text(rows.value(2))), money(rows.value(3))});
+                        StaffCouponRef::split(text(rows.value(2))).trimmed(),
+                        money(rows.value(3))});
     }
     return coupons;
 }
@@ -224,7 +224,7 @@ QList<RepeatedCoupon> findRepeatedCoupons(Connection& cnt, const QString& busine
     QMap<Coupon, QList<CouponRecord>> records; // ordered by company, then coupon number
     for (ResultSet rows = cnt.query(repeatCandidatesSql(businessDate)); !rows.eof();
          rows.moveNext()) {
-        const StaffCouponRef ref = splitStaffCouponRef(text(rows.value(3)));
+        const StaffCouponRef ref = StaffCouponRef::split(text(rows.value(3))).trimmed();
         const Coupon coupon{ref.company, ref.coupon};
         if (!ofTheDay.contains(coupon))
             continue;
@@ -240,12 +240,14 @@ QList<RepeatedCoupon> findRepeatedCoupons(Connection& cnt, const QString& busine
 }
 
 // The other records that may hold the coupon of a stored PAY_REF: those whose characters 11 to
-// 16 are its own (see repeatCandidatesSql).
+// 16 are the same as its own (a record laid out as this one, see repeatCandidatesSql), or are its
+// coupon field (a record of single-byte codes, when this one has double-byte letters).
 QString otherCandidatesSql(const QString& payRef, qint64 rno) {
     return QStringLiteral(" select PAY_REF from ORN_TK where PAY_CODE = 'BE' ") +
-           QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) = ") +
-           SQLQuote(trimBlanks(payRef).mid(10, 6)) + QStringLiteral(" and RNo <> ") +
-           QString::number(rno);
+           QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) in ( ") +
+           SQLQuote(trimBlanks(payRef).mid(10, 6)) + kSep +
+           SQLQuote(StaffCouponRef::split(payRef).trimmed().coupon) +
+           QStringLiteral(" ) and RNo <> ") + QString::number(rno);
 }
 
 void addMarks(DayReport& report, Connection& cnt) {
@@ -256,15 +258,6 @@ void addMarks(DayReport& report, Connection& cnt) {
 }
 
 } // namespace
-
-StaffCouponRef splitStaffCouponRef(const QString& payRef) {
-    const QByteArray bytes = Big5::fromUnicode(payRef);
-    auto field = [&bytes](int from, int width) {
-        return trimBlanks(Big5::toUnicode(bytes.mid(from, width)));
-    };
-    return {field(0, kCompanyBytes), field(kCompanyBytes, kStaffBytes),
-            field(kCompanyBytes + kStaffBytes, kCouponBytes)};
-}
 
 DayReport buildDayReport(Connection& cnt, const QString& businessDate, const ReportOutlet& outlet,
                          const QDateTime& madeAt) {
@@ -287,12 +280,12 @@ QList<RepeatedCoupon> repeatedCouponsOfDay(Connection& cnt, const QString& busin
 }
 
 bool couponStoredElsewhere(Connection& cnt, const QString& payRef, qint64 rno) {
-    const StaffCouponRef mine = splitStaffCouponRef(payRef);
+    const StaffCouponRef mine = StaffCouponRef::split(payRef).trimmed();
     if (mine.coupon.isEmpty())
         return false;
     for (ResultSet rows = cnt.query(otherCandidatesSql(payRef, rno)); !rows.eof();
          rows.moveNext()) {
-        const StaffCouponRef other = splitStaffCouponRef(text(rows.value(0)));
+        const StaffCouponRef other = StaffCouponRef::split(text(rows.value(0))).trimmed();
         if (other.company == mine.company && other.coupon == mine.coupon)
             return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vouchers/money.h"
+#include "vouchers/voucher.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -111,15 +112,6 @@ QList<RepeatedCoupon> repeatedCouponsOfDay(Connection& cnt, const QString& busin
 bool couponStoredElsewhere(Connection& cnt, const QString& payRef, qint64 rno);
 // The status a staff coupon stored on another record as well shows.
 inline const QString kRepeatedCouponStatus = QStringLiteral("券號重複使用");
-
-// The company, staff code and coupon number of a staff coupon's PAY_REF: fields of 4, 6 and 6
-// bytes of Big5, as they were laid in, each without its blanks.
-struct StaffCouponRef {
-    QString company;
-    QString staff;
-    QString coupon;
-};
-StaffCouponRef splitStaffCouponRef(const QString& payRef);
 
 // The statements the report sends, in order, for the benchmark to send them bare.
 QStringList dayReportStatements(const QString& businessDate);

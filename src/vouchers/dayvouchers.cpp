@@ -37,10 +37,44 @@ QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
-// The sum of a bill's items as the read stores it: the order items carry payments negative.
-// A value that is no number counts as nothing.
-Money paidAmount(const QVariant& value) {
-    return -Money::fromDatabase(value).value_or(Money());
+// What a voucher whose amount cannot be stored shows, and what it is refused with.
+const QString kAmountRefused = QStringLiteral("金額錯誤，未寫入");
+
+Failure amountRefusal(const QString& bill, const QString& reason) {
+    return Failure{Money::kAmountOutOfRange,
+                   QStringLiteral("帳單 %1 的金額未寫入上傳檔: %2").arg(bill, reason)};
+}
+
+// The sum of a bill's items as the read stores it: the order items carry payments negative,
+// and items without an amount sum to nothing. Throws the refusal of `bill` for a sum that is
+// no number, or one beyond the range of the money column.
+Money paidAmount(const QVariant& value, const QString& bill) {
+    if (value.isNull())
+        return Money();
+    const std::optional<Money> sum = Money::fromDatabase(value);
+    if (!sum)
+        throw amountRefusal(
+            bill, QStringLiteral("%1 不是數字，或超出金額欄位的範圍").arg(value.toString()));
+    try {
+        return -*sum;
+    } catch (const Failure& failure) {
+        throw amountRefusal(bill, failure.message);
+    }
+}
+
+// A voucher whose amount was refused: logged without a box (a read may meet many), shown in its
+// status, never stored.
+void refuseAmount(Voucher& voucher, const Failure& refusal) {
+    voucher.status = kAmountRefused;
+    ErrLog(QStringLiteral("fmROZAV_GetOrder"), refusal);
+}
+
+// A row the host marked, or another workstation deleted, since the page was listed: the read
+// leaves it as it stands and says so.
+Failure markedRowKept(const Voucher& voucher, Money amount) {
+    return Failure{kRowGoneError, QStringLiteral("記錄 %1 (帳單 %2) 已上傳或已刪除，金額未改為 %3")
+                                      .arg(voucher.rno.value_or(0))
+                                      .arg(voucher.bill, amount.toString())};
 }
 
 } // namespace
@@ -115,25 +149,64 @@ DayVouchers::ReadSummary DayVouchers::readDay(const QString& logName) {
     // The page takes the read's gift vouchers in one step at the end, however the read ends:
     // a view hears of them once instead of once a bill.
     QList<Voucher> read;
+    summary.complete = true;
     try {
-        summary.complete = true;
         readGiftVouchers(summary, read);
         betweenSteps();
         if (!skipStaffCoupons)
             readStaffCoupons(summary);
-        write->commit();
     } catch (const Failure& failure) {
         summary.complete = false;
         ErrLogMsg(QStringLiteral("fmROZAV_GetOrder"), failure);
     }
-    for (const Voucher& voucher : std::as_const(read)) {
-        if (voucher.isStored()) {
-            ++summary.giftVouchers;
-            summary.giftTotal += voucher.amount;
-        }
+    // What was read before a failure is kept: it is committed all the same.
+    bool committed = true;
+    try {
+        write->commit();
+    } catch (const Failure& failure) {
+        summary.complete = committed = false;
+        ErrLogMsg(QStringLiteral("fmROZAV_GetOrder"), failure);
     }
+    QSet<qint64> numbers; // the records this read stored
+    for (const Voucher& voucher : std::as_const(read))
+        if (voucher.isStored())
+            numbers.insert(*voucher.rno);
     giftVouchers.append(std::move(read));
+    if (!committed)
+        listAgain(); // the pages no longer say what the table holds
+    countStored(summary, numbers);
     return summary;
+}
+
+// The pages as the table holds them after a write whose end is not known: the stored vouchers
+// listed afresh, the staff coupons that wait for their codes kept as they are.
+void DayVouchers::listAgain() {
+    QList<Voucher> waiting;
+    for (int row = 0; row < staffCoupons.count(); ++row)
+        if (!staffCoupons.at(row).isStored())
+            waiting.append(staffCoupons.at(row));
+    giftVouchers.clear();
+    staffCoupons.clear();
+    listDay();
+    for (const Voucher& coupon : std::as_const(waiting))
+        if (staffCoupons.findRow(coupon.key()) < 0)
+            staffCoupons.append(coupon);
+}
+
+// The gift vouchers of this read that the table holds, as the page now shows them.
+void DayVouchers::countStored(ReadSummary& summary, const QSet<qint64>& numbers) {
+    try {
+        for (int row = 0; row < giftVouchers.count(); ++row) {
+            const Voucher& voucher = giftVouchers.at(row);
+            if (numbers.contains(voucher.rno.value_or(0))) {
+                ++summary.giftVouchers;
+                summary.giftTotal += voucher.amount;
+            }
+        }
+    } catch (const Failure& failure) {
+        summary.complete = false;
+        ErrLog(QStringLiteral("fmROZAV_GetOrder"), failure);
+    }
 }
 
 void DayVouchers::readGiftVouchers(ReadSummary& summary, QList<Voucher>& read) {
@@ -142,16 +215,33 @@ void DayVouchers::readGiftVouchers(ReadSummary& summary, QList<Voucher>& read) {
     for (; !groups.eof(); groups.moveNext()) {
         Voucher voucher;
         voucher.bill = text(groups.value(QStringLiteral("refcheckno"))).left(kCheckSeqLength);
-        voucher.amount = paidAmount(groups.value(QStringLiteral("TAmt")));
         voucher.reference = voucherReference(text(groups.value(QStringLiteral("ItemName"))));
-
-        // Items of one bill and control flag under several menu names are one voucher row.
         const QString key = voucher.key();
-        if (const auto known = rowOfKey.constFind(key); known != rowOfKey.constEnd()) {
-            Voucher& summed = read[*known];
-            summed.amount += voucher.amount;
-            if (summed.isStored())
-                store.updateAmount(*summed.rno, summed.amount);
+        // Items of one bill and control flag under several menu names are one voucher row. A row
+        // whose amount was refused stays refused: a part of its bill's sum is not the sum.
+        const auto known = rowOfKey.constFind(key);
+        Voucher* summed = known != rowOfKey.constEnd() ? &read[*known] : nullptr;
+        if (summed && summed->status == kAmountRefused)
+            continue;
+        try {
+            voucher.amount = paidAmount(groups.value(QStringLiteral("TAmt")), voucher.bill);
+            if (summed)
+                voucher.amount = summed->amount + voucher.amount;
+        } catch (const Failure& refusal) {
+            summary.complete = false;
+            refuseAmount(summed ? *summed : voucher, refusal);
+            if (!summed) {
+                rowOfKey.insert(key, read.size());
+                read.append(std::move(voucher));
+            }
+            continue;
+        }
+        if (summed) {
+            // The row changes only once the table has taken the sum.
+            if (summed->isStored() &&
+                store.updateAmount(*summed->rno, voucher.amount) != VoucherStore::Change::Done)
+                throw markedRowKept(*summed, voucher.amount);
+            summed->amount = voucher.amount;
             continue;
         }
         if (!store.insert(voucher, day())) {
@@ -187,23 +277,43 @@ void DayVouchers::readStaffCoupons(ReadSummary& summary) {
         coupon.payCode = PayCode::StaffCoupon;
         coupon.coupon = text(groups.value(QStringLiteral("Remark")));
         coupon.bill = text(groups.value(QStringLiteral("refcheckno"))).left(kCheckSeqLength);
-        coupon.amount = paidAmount(groups.value(QStringLiteral("TAmt")));
+        const int row = staffCoupons.findRow(coupon.key());
+        try {
+            coupon.amount = paidAmount(groups.value(QStringLiteral("TAmt")), coupon.bill);
+        } catch (const Failure& refusal) {
+            summary.complete = false;
+            refuseAmount(coupon, refusal);
+            if (row >= 0)
+                staffCoupons.setStatus(row, coupon.status);
+            else
+                staffCoupons.append(coupon);
+            continue;
+        }
         ++summary.staffCoupons;
         summary.staffTotal += coupon.amount;
-
-        if (const int row = staffCoupons.findRow(coupon.key()); row >= 0) {
-            Voucher listed = staffCoupons.at(row);
-            if (listed.amount != coupon.amount) {
-                listed.amount = coupon.amount;
-                staffCoupons.replace(row, listed);
-                if (listed.isStored())
-                    store.updateAmount(*listed.rno, listed.amount);
-            }
+        if (row >= 0) {
+            takeAmount(row, coupon.amount);
             continue;
         }
         // Not stored yet: the row gets its record once it has a company and a staff code.
         staffCoupons.append(coupon);
     }
+}
+
+// The amount of the orders for a listed staff coupon. A stored one the host has marked, or that
+// is gone, keeps its amount: named in the error log and in its status.
+void DayVouchers::takeAmount(int row, Money amount) {
+    Voucher listed = staffCoupons.at(row);
+    if (listed.amount == amount)
+        return;
+    if (listed.isStored() &&
+        store.updateAmount(*listed.rno, amount) != VoucherStore::Change::Done) {
+        ErrLog(QStringLiteral("fmROZAV_GetOrder"), markedRowKept(listed, amount));
+        staffCoupons.setStatus(row, kRowGone);
+        return;
+    }
+    listed.amount = amount;
+    staffCoupons.replace(row, listed);
 }
 
 void DayVouchers::storeRow(PayCode payCode, int row) {
@@ -226,12 +336,24 @@ void DayVouchers::storeRow(PayCode payCode, int row) {
         } else if (store.update(voucher, day()) != VoucherStore::Change::Done) {
             voucher.status = QStringLiteral("更新上傳檔失敗");
         }
-        if (payCode == PayCode::StaffCoupon && voucher.isStored() && voucher.status.isEmpty() &&
-            couponStoredElsewhere(cnt, voucher.payRef(), *voucher.rno))
-            voucher.status = kRepeatedCouponStatus;
+        // The row takes its record number before anything else is asked: whatever the repeat
+        // check meets, the next save of the row updates it instead of storing it again.
         model.replace(row, voucher);
+        if (payCode == PayCode::StaffCoupon && voucher.isStored() && voucher.status.isEmpty())
+            markIfRepeated(row);
     } catch (const Failure& failure) {
         ErrLogMsg(logName, failure);
+    }
+}
+
+// Only a warning: a check that cannot be made leaves the status empty and says why in the log.
+void DayVouchers::markIfRepeated(int row) {
+    const Voucher& coupon = staffCoupons.at(row);
+    try {
+        if (couponStoredElsewhere(cnt, coupon.payRef(), *coupon.rno))
+            staffCoupons.setStatus(row, kRepeatedCouponStatus);
+    } catch (const Failure& failure) {
+        ErrLog(QStringLiteral("fmROZAV_UpdateBE"), failure);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "vouchers/voucherstore.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -62,8 +63,12 @@ public:
 
 private:
     void markRepeatedCoupons();
+    void markIfRepeated(int row);
     void readGiftVouchers(ReadSummary& summary, QList<Voucher>& read);
     void readStaffCoupons(ReadSummary& summary);
+    void takeAmount(int row, Money amount);
+    void listAgain();
+    void countStored(ReadSummary& summary, const QSet<qint64>& numbers);
     QString voucherReference(const QString& itemName);
     bool storeStaffCouponChecked(int row);
     VoucherStore::Day day() const;

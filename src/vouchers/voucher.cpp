@@ -1,15 +1,9 @@
 #include "vouchers/voucher.h"
 
+#include "base/big5.h"
 #include "base/utils.h"
 
 #include <QStringBuilder>
-
-namespace {
-// Field widths, in bytes of Big5, of a staff coupon's PAY_REF.
-constexpr int kCompanyWidth = 4;
-constexpr int kStaffWidth = 6;
-constexpr int kCouponWidth = 6;
-} // namespace
 
 QString payCodeText(PayCode code) {
     return code == PayCode::StaffCoupon ? QStringLiteral("BE") : QStringLiteral("VR");
@@ -23,18 +17,26 @@ QString Voucher::key() const {
     return voucherKey(bill, payCode == PayCode::StaffCoupon ? coupon : reference);
 }
 
-// The company goes in without leading blanks: the store drops the blanks around a text, and a
-// blank at the front would shift every field behind it.
 QString Voucher::payRef() const {
     if (payCode == PayCode::GiftVoucher)
         return reference;
-    return PadRightB(company.trimmed(), kCompanyWidth) + PadRightB(staff, kStaffWidth) +
-           PadRightB(coupon, kCouponWidth);
+    return StaffCouponRef{company, staff, coupon}.compose();
 }
 
-// The stored text is cut by characters, as the listing has always shown it.
-void splitStaffCouponRef(const QString& payRef, QString& company, QString& staff, QString& coupon) {
-    company = payRef.left(4);
-    staff = payRef.mid(4, 6);
-    coupon = payRef.mid(10, 6);
+QString StaffCouponRef::compose() const {
+    return PadRightB(company.trimmed(), kCompanyBytes) + PadRightB(staff, kStaffBytes) +
+           PadRightB(coupon, kCouponBytes);
+}
+
+StaffCouponRef StaffCouponRef::split(const QString& payRef) {
+    const QByteArray bytes = Big5::fromUnicode(payRef);
+    const auto field = [&bytes](int from, int width) {
+        return Big5::toUnicode(bytes.mid(from, width));
+    };
+    return {field(0, kCompanyBytes), field(kCompanyBytes, kStaffBytes),
+            field(kCompanyBytes + kStaffBytes, kCouponBytes)};
+}
+
+StaffCouponRef StaffCouponRef::trimmed() const {
+    return {trimBlanks(company), trimBlanks(staff), trimBlanks(coupon)};
 }

@@ -40,5 +40,27 @@ struct Voucher {
 // The key of a voucher with the bill and reference given; the one place the format is made.
 QString voucherKey(const QString& bill, const QString& reference);
 
-// A staff coupon's three fields out of its stored PAY_REF.
-void splitStaffCouponRef(const QString& payRef, QString& company, QString& staff, QString& coupon);
+// A staff coupon's PAY_REF: its company short code, staff code and coupon number laid side by
+// side in fields of 4, 6 and 6 bytes of Big5, each filled with blanks up to its width and cut
+// to it when longer (PadRightB). Composing and cutting both count bytes, so a double-byte staff
+// code reads back as it was laid in. For single-byte values the fields are characters 1 to 4,
+// 5 to 10 and 11 to 16.
+struct StaffCouponRef {
+    static constexpr int kCompanyBytes = 4;
+    static constexpr int kStaffBytes = 6;
+    static constexpr int kCouponBytes = 6;
+
+    QString company;
+    QString staff;
+    QString coupon;
+
+    // The 16 positions as stored. The company goes in without leading blanks: the store drops
+    // the blanks around a text, and a blank at the front would shift every field behind it.
+    QString compose() const;
+    // The three fields of a stored PAY_REF, each as its bytes hold it, blanks included; a field
+    // that the stored text, trimmed at its end by the store, no longer reaches is empty.
+    static StaffCouponRef split(const QString& payRef);
+    // The fields without their surrounding blanks, as the report and the repeat check compare
+    // them.
+    StaffCouponRef trimmed() const;
+};

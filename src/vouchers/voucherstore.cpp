@@ -99,12 +99,16 @@ QStringList indexStatements(const QString& dbType) {
 
 // How a new row's record number comes back. Fetched within the insert, it is the number of this
 // very row (never one a trigger made), and a failure cannot leave a stored row reported as lost.
-// Access and Oracle keep the separate question they have always been sent.
-enum class KeyFetch { Output, Returning, Separate };
+// SQL Server refuses a plain OUTPUT clause on a table with an enabled trigger, and a group host
+// may keep triggers on ORN_TK: the insert and SCOPE_IDENTITY(), the identity this very statement
+// gave in this scope whatever a trigger inserts elsewhere, go as one batch, counts switched off
+// so the number is the batch's first answer. Access and Oracle keep the separate question they
+// have always been sent.
+enum class KeyFetch { ScopeIdentity, Returning, Separate };
 
 KeyFetch keyFetch(const QString& dbType) {
     if (isSqlServer(dbType))
-        return KeyFetch::Output;
+        return KeyFetch::ScopeIdentity;
     if (isPostgres(dbType) || isSqlite(dbType))
         return KeyFetch::Returning;
     return KeyFetch::Separate;
@@ -133,8 +137,12 @@ Voucher listedVoucher(const ResultSet& record, const int (&fields)[6]) {
     const QString payRef = text(record.value(fields[3]));
     if (voucher.payCode == PayCode::GiftVoucher)
         voucher.reference = payRef;
-    else
-        splitStaffCouponRef(payRef, voucher.company, voucher.staff, voucher.coupon);
+    else {
+        const StaffCouponRef fields = StaffCouponRef::split(payRef);
+        voucher.company = fields.company;
+        voucher.staff = fields.staff;
+        voucher.coupon = fields.coupon;
+    }
     voucher.amount = Money::fromDatabase(record.value(fields[4])).value_or(Money());
     voucher.mark = text(record.value(fields[5]));
     return voucher;
@@ -163,17 +171,18 @@ QString VoucherStore::insertSql(const Voucher& voucher, const Day& day, const QS
         QStringLiteral(" PAY_REF, ") + QStringLiteral(" PAY_AMT, ") + QStringLiteral(" ORNFlag, ") +
         QStringLiteral(" OUTLET, ") + QStringLiteral(" Remark, ") + QStringLiteral(" FileDate ");
     const KeyFetch fetch = keyFetch(dbType);
-    const QLatin1String valuesClause = fetch == KeyFetch::Output
-                                           ? QLatin1String(" ) OUTPUT INSERTED.RNo VALUES ( ")
-                                           : QLatin1String(" ) VALUES ( ");
-    const QLatin1String returning =
-        fetch == KeyFetch::Returning ? QLatin1String("RETURNING RNo") : QLatin1String();
+    const QLatin1String before =
+        fetch == KeyFetch::ScopeIdentity ? QLatin1String("SET NOCOUNT ON; ") : QLatin1String();
+    const QLatin1String after = fetch == KeyFetch::Returning ? QLatin1String("RETURNING RNo")
+                                : fetch == KeyFetch::ScopeIdentity
+                                    ? QLatin1String("; SELECT SCOPE_IDENTITY() AS NewRNo")
+                                    : QLatin1String();
     // Built in one piece: a read sends one of these per voucher.
-    return columns % valuesClause % QuotDate(day.businessDate) % kSep % SQLQuote(voucher.bill) %
-           kSep % SQLQuote(payCodeText(voucher.payCode)) % kSep % SQLQuote(voucher.payRef()) %
-           kSep % voucher.amount.toString() % kSep % SQLQuote(voucher.mark) % kSep %
-           SQLQuote(day.outlet) % kSep % SQLQuote(QString()) % kSep % globals().DBNow %
-           QLatin1String(") ") % returning;
+    return before % columns % QLatin1String(" ) VALUES ( ") % QuotDate(day.businessDate) % kSep %
+           SQLQuote(voucher.bill) % kSep % SQLQuote(payCodeText(voucher.payCode)) % kSep %
+           SQLQuote(voucher.payRef()) % kSep % voucher.amount.toString() % kSep %
+           SQLQuote(voucher.mark) % kSep % SQLQuote(day.outlet) % kSep % SQLQuote(QString()) %
+           kSep % globals().DBNow % QLatin1String(") ") % after;
 }
 
 QString VoucherStore::updateSql(const Voucher& voucher, const Day& day) {
@@ -203,7 +212,7 @@ QString VoucherStore::giftVoucherClearingSql(const QString& businessDate) {
 
 QString VoucherStore::amountUpdateSql(Money amount, qint64 rno) {
     return QStringLiteral("update orn_tk set pay_amt = ") + amount.toString() +
-           QStringLiteral(" Where rno = ") + QString::number(rno);
+           QStringLiteral(" Where rno = ") + QString::number(rno) + kUnmarked;
 }
 
 QString VoucherStore::deleteSql(qint64 rno) {
@@ -221,12 +230,16 @@ bool VoucherStore::tableExists() {
 }
 
 bool VoucherStore::createTable() {
-    const QStringList statements = createTableStatements(globals().DBType);
     try {
-        cnt.execute(statements.first());
+        return create();
     } catch (const Failure&) {
         return false;
     }
+}
+
+bool VoucherStore::create() {
+    const QStringList statements = createTableStatements(globals().DBType);
+    cnt.execute(statements.first());
     for (qsizetype i = 1; i < statements.size(); ++i) {
         try {
             cnt.execute(statements.at(i));
@@ -238,10 +251,18 @@ bool VoucherStore::createTable() {
 }
 
 bool VoucherStore::ensureTable() {
-    if (!tableExists())
-        return createTable();
-    addMissingIndexes();
-    return true;
+    if (tableExists()) {
+        addMissingIndexes();
+        return true;
+    }
+    try {
+        return create();
+    } catch (const Failure& failure) {
+        // Without the database's reason a read-only database or a user without the right to
+        // create tables would show only that the table is missing.
+        ErrLog(QStringLiteral("fmROZAV_CreateTable"), failure);
+        return false;
+    }
 }
 
 void VoucherStore::addMissingIndexes() {
@@ -313,25 +334,10 @@ qint64 VoucherStore::insertAndFetchKey(const Voucher& voucher, const Day& day) {
 }
 
 bool VoucherStore::insert(Voucher& voucher, const Day& day) {
-    // Within the read a failing insert on PostgreSQL would end the whole transaction; its own
-    // savepoint keeps the failure to this voucher, so the read goes on with the next one.
-    const bool savepoint = insideDayWrite && isPostgres(globals().DBType);
     try {
-        if (savepoint)
-            cnt.execute(QStringLiteral("SAVEPOINT voucher_insert"));
-        const qint64 rno = insertAndFetchKey(voucher, day);
-        if (savepoint)
-            cnt.execute(QStringLiteral("RELEASE SAVEPOINT voucher_insert"));
-        voucher.rno = rno;
+        voucher.rno = insertAndFetchKey(voucher, day);
         return true;
     } catch (const Failure& failure) {
-        if (savepoint) {
-            try {
-                cnt.execute(QStringLiteral("ROLLBACK TO SAVEPOINT voucher_insert"));
-            } catch (const Failure&) {
-                // The connection itself is gone; the read's next statement says so.
-            }
-        }
         ErrLogMsg(QStringLiteral("ADD_ORN_TK"), failure);
         return false;
     }
@@ -354,8 +360,8 @@ int VoucherStore::clearGiftVouchers(const QString& businessDate) {
     return cnt.execute(giftVoucherClearingSql(businessDate));
 }
 
-void VoucherStore::updateAmount(qint64 rno, Money amount) {
-    cnt.execute(amountUpdateSql(amount, rno));
+VoucherStore::Change VoucherStore::updateAmount(qint64 rno, Money amount) {
+    return cnt.execute(amountUpdateSql(amount, rno)) == 1 ? Change::Done : Change::RowGone;
 }
 
 // --- DayWrite ----------------------------------------------------------------------------------
@@ -364,9 +370,6 @@ namespace {
 
 // The name every workstation's read locks; any fixed name serves, as long as all agree.
 const QString kReadLockName = QStringLiteral("ROZAV ORN_TK read");
-
-// SQLite's wait for a busy file, as the connection keeps it outside the read.
-constexpr int kSqliteBusyMs = 5000;
 
 } // namespace
 
@@ -378,25 +381,23 @@ DayWrite::DayWrite(VoucherStore& store)
     try {
         begin(dbType);
     } catch (const Failure&) {
-        abandon(dbType);
+        rollBack(dbType); // a read that never had the lock has written nothing
         throw;
     }
     open = true;
-    store.insideDayWrite = true;
 }
 
+// Each lock is waited for as long as the connection's lock time-out lets it.
 void DayWrite::begin(const QString& dbType) {
     Connection& cnt = store.cnt;
     if (isSqlite(dbType)) {
-        // An immediate transaction takes the file's write lock at once: a second read waits
-        // for it as long as the busy time-out lets it.
-        cnt.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(kLockWaitSeconds * 1000));
+        // An immediate transaction takes the file's write lock at once.
         cnt.execute(QStringLiteral("BEGIN IMMEDIATE"));
     } else if (isPostgres(dbType)) {
         cnt.execute(QStringLiteral("BEGIN"));
-        cnt.execute(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(kLockWaitSeconds));
         cnt.query(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(%1))")
                       .arg(SQLQuote(kReadLockName)));
+        cnt.beginStatementSavepoints();
     } else {
         cnt.execute(QStringLiteral("BEGIN TRANSACTION"));
         cnt.execute(
@@ -405,24 +406,18 @@ void DayWrite::begin(const QString& dbType) {
                            "@LockOwner = 'Transaction', @LockTimeout = %2; "
                            "IF @granted < 0 RAISERROR('ORN_TK read lock not granted', 16, 1)")
                 .arg(SQLQuote(kReadLockName))
-                .arg(kLockWaitSeconds * 1000));
+                .arg(Connection::kLockWaitSeconds * 1000));
     }
 }
 
-// A read that never had the lock has written nothing: its transaction, if one began, ends.
-void DayWrite::abandon(const QString& dbType) {
-    const QString statements[] = {
-        isSqlServer(dbType) ? QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")
-                            : QStringLiteral("ROLLBACK"),
-        isSqlite(dbType) ? QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyMs)
-                         : QString()};
-    for (const QString& sql : statements) {
-        try {
-            if (!sql.isEmpty())
-                store.cnt.execute(sql);
-        } catch (const Failure&) {
-            // No transaction was open, or the connection is gone: nothing is left to end.
-        }
+void DayWrite::rollBack(const QString& dbType) {
+    Connection& cnt = store.cnt;
+    cnt.abandonStatementSavepoints();
+    try {
+        cnt.execute(isSqlServer(dbType) ? QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")
+                                        : QStringLiteral("ROLLBACK"));
+    } catch (const Failure&) {
+        // No transaction was open, or the connection is gone: nothing is left to end.
     }
 }
 
@@ -430,18 +425,24 @@ void DayWrite::commit() {
     if (!open)
         return;
     open = false;
-    store.insideDayWrite = false;
     const QString dbType = globals().DBType;
-    store.cnt.execute(isSqlServer(dbType) ? QStringLiteral("COMMIT TRANSACTION")
-                                          : QStringLiteral("COMMIT"));
-    if (isSqlite(dbType))
-        store.cnt.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyMs));
+    try {
+        if (isPostgres(dbType))
+            store.cnt.endStatementSavepoints();
+        store.cnt.execute(isSqlServer(dbType) ? QStringLiteral("COMMIT TRANSACTION")
+                                              : QStringLiteral("COMMIT"));
+    } catch (const Failure& failure) {
+        rollBack(dbType);
+        throw Failure{failure.number,
+                      QStringLiteral("讀取點單的寫入未能完成，已寫入的資料未保存: ") +
+                          failure.message};
+    }
 }
 
 DayWrite::~DayWrite() {
     try {
         commit();
     } catch (const Failure&) {
-        // The connection is gone: the server ends the transaction itself.
+        // Told by a commit() of its own wherever the outcome matters.
     }
 }

@@ -34,7 +34,8 @@ public:
     // created (a failing index is passed over). Logs nothing.
     bool createTable();
     // The table as the workstation needs it: found and given its missing indexes, or created.
-    // False when it can be neither found nor created. Logs nothing.
+    // False when it can be neither found nor created; the error-log entry "fmROZAV_CreateTable"
+    // (no warning box: the caller tells the user) then gives the database's own reason.
     bool ensureTable();
     // Creates the indexes the day's listing and the search for a coupon's other records need,
     // where they are missing (a table made by an older program has only the first three).
@@ -53,9 +54,10 @@ public:
     // Failure when the database fails.
     Change remove(const Voucher& voucher);
 
-    // The read's own statements; each throws Failure.
+    // The read's own statements; each throws Failure. The amount changes only while the row is
+    // unmarked: RowGone when no unmarked row has the number.
     int clearGiftVouchers(const QString& businessDate);
-    void updateAmount(qint64 rno, Money amount);
+    Change updateAmount(qint64 rno, Money amount);
 
     // The statement texts, for the database kind given as globals().DBType holds it.
     static QString checkTableSql();
@@ -69,11 +71,11 @@ public:
 
 private:
     friend class DayWrite;
+    bool create(); // throws Failure when the table statement fails
     qint64 insertAndFetchKey(const Voucher& voucher, const Day& day);
     QStringList indexNames(const QString& dbType);
 
     Connection& cnt;
-    bool insideDayWrite = false; // each insert then keeps its own savepoint (PostgreSQL)
 };
 
 // The read of the day's orders writes as one: the clearing of the day's gift vouchers and every
@@ -82,24 +84,26 @@ private:
 //
 // Reads are also taken one at a time: a second workstation's read waits here for the first to
 // end and then reads the orders afresh, so two reads at once leave exactly one read's rows. A
-// wait longer than a minute ends in Failure.
+// wait longer than the connection's lock time-out ends in Failure.
 //
-// What a read stored before it stopped on a failure is kept: the writes are committed, never
-// rolled back, however the read ends.
+// What a read stored before it stopped on a failure is kept: a statement that fails undoes
+// itself alone (on PostgreSQL each stands behind its own savepoint), and the read then commits.
+// A commit that does not go through is a Failure, so a read never reports rows that were rolled
+// back.
 class DayWrite {
 public:
-    static constexpr int kLockWaitSeconds = 60;
-
     explicit DayWrite(VoucherStore& store); // throws Failure when the lock is not had in time
-    ~DayWrite();                            // commits; a failing commit is passed over
+    ~DayWrite();                            // ends a write not committed, keeping what it did
     DayWrite(const DayWrite&) = delete;
     DayWrite& operator=(const DayWrite&) = delete;
 
-    void commit(); // throws Failure
+    // Throws Failure when the writes could not be committed: they are then rolled back, as far
+    // as the connection can still say so.
+    void commit();
 
 private:
     void begin(const QString& dbType);
-    void abandon(const QString& dbType);
+    void rollBack(const QString& dbType);
 
     VoucherStore& store;
     bool open = false;

@@ -248,7 +248,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("new.db"));
         Connection db;
         db.open(QStringLiteral("Provider=SQLite;Data Source=") + path, 10,
-                Connection::FileCreation::CreateSqliteFile);
+                Connection::Purpose::CreateSqliteFile);
         QCOMPARE(db.execute(QStringLiteral("CREATE TABLE t (n INTEGER)")), 0);
         db.close();
         QVERIFY(QFileInfo(path).isFile());

@@ -39,7 +39,8 @@ struct Run {
 // A program folder with a copy of ROZAV, its settings file and a database of its own.
 class Workstation {
 public:
-    Workstation() {
+    explicit Workstation(TestDatabase::Kind kind = TestDatabase::Kind::SQLite)
+        : db(kind) {
         QFile::copy(QStringLiteral(ROZAV_EXECUTABLE), programFile());
         db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('OPDATE', '") +
                 kBusinessDate + QStringLiteral("')"));
@@ -125,7 +126,7 @@ public:
     QTemporaryDir programFolder;
     QTemporaryDir home;    // working folder and per-user settings, elsewhere on purpose
     QTemporaryDir session; // the runtime folder that holds the single-copy lock
-    TestDatabase db = TestDatabase::sqlite();
+    TestDatabase db;
 
 private:
     QString readText(const QString& name) const {
@@ -397,6 +398,67 @@ private slots:
         }
     }
 
+    // A read the database stops midway, and one whose sums the money column cannot hold: the
+    // summary counts exactly the rows of the read that ORN_TK holds, and says the read failed.
+    void readSummaryTellsTheTable_data() {
+        QTest::addColumn<TestDatabase::Kind>("kind");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("amount change refused, PostgreSQL")
+            << TestDatabase::Kind::PostgreSQL << "trigger" << 150;
+        QTest::newRow("amount change refused, SQLite")
+            << TestDatabase::Kind::SQLite << "trigger" << 150;
+        QTest::newRow("sums beyond the money column")
+            << TestDatabase::Kind::SQLite << "sums" << 198;
+    }
+    void readSummaryTellsTheTable() {
+        QFETCH(TestDatabase::Kind, kind);
+        QFETCH(QString, fault);
+        QFETCH(int, stored);
+        if (kind == TestDatabase::Kind::PostgreSQL)
+            REQUIRE_POSTGRES();
+        Workstation workstation(kind);
+        workstation.writeSettings(QString());
+        workstation.setOutlet();
+        TestDatabase& db = workstation.db;
+        db.exec(VoucherStore::createTableStatements(kind == TestDatabase::Kind::SQLite
+                                                        ? QStringLiteral("SQLITE")
+                                                        : QStringLiteral("PG_SQL"))
+                    .constFirst());
+        db.exec(QStringLiteral("INSERT INTO MENUITEM (itemname, itemcode, ctrlflag) VALUES "
+                               "('禮券五百', 'VR', 'GV500'), ('五百元禮券', 'VR', 'GV500')"));
+        QStringList items;
+        for (int bill = 1; bill <= 200; ++bill)
+            items << QStringLiteral("('X', %1, 'B%2', '禮券五百', 'VR', -500, NULL)")
+                         .arg(bill)
+                         .arg(bill, 9, 10, QLatin1Char('0'));
+        if (fault == QLatin1String("trigger")) {
+            db.refuseAmountChanges();
+            items << QStringLiteral("('X', 201, 'B000000150', '五百元禮券', 'VR', -500, NULL)");
+        } else {
+            items << QStringLiteral("('X', 201, 'B000000077', '五百元禮券', 'VR', -1e20, NULL)")
+                  << QStringLiteral("('X', 202, 'B000000078', '五百元禮券', 'VR', 1e15, NULL)");
+            items[76].replace(QLatin1String("-500"), QLatin1String("-1e20"));
+            items[77].replace(QLatin1String("-500"), QLatin1String("1e15"));
+        }
+        db.exec(QStringLiteral("INSERT INTO ORDERI (checkno, seq, refcheckno, itemname, itemcode, "
+                               "amt, opdate) VALUES ") +
+                items.join(QStringLiteral(", ")));
+
+        const Run run = workstation.run({QStringLiteral("--read")});
+
+        QCOMPARE(run.exitCode, 4);
+        const int rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ORN_TK")).toInt();
+        QCOMPARE(rows, stored);
+        const std::optional<Money> total =
+            Money::fromDatabase(db.scalar(QStringLiteral("SELECT SUM(PAY_AMT) FROM ORN_TK")));
+        QCOMPARE(run.outLines(),
+                 QStringList{QStringLiteral("讀取點單: 失敗，營業日 2024/05/06，禮券 %1 筆 共 %2 "
+                                            "元，員工點券 0 筆 共 0 元")
+                                 .arg(rows)
+                                 .arg(total->toString())});
+    }
+
     // The report of the business date as a PDF, without any display: its date, the gift-voucher
     // total, the coupon bill of the orders not stored, and a coupon stored on two days with both
     // bills.
@@ -571,6 +633,27 @@ private slots:
             QVERIFY2(workstation.run({QStringLiteral("--check")})
                          .out.contains(QStringLiteral("[注意] 資料表 ORN_TK: 不存在")),
                      qPrintable(run.out));
+    }
+
+    // The check only looks: a SQLite file kept in rollback-journal mode stays so, and gets no
+    // write-ahead log beside it.
+    void checkLeavesTheJournalMode() {
+        Workstation workstation;
+        workstation.writeSettings(QString());
+        workstation.db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        const QStringList filesBefore = QDir(workstation.programFolder.path()).entryList();
+
+        const Run run = workstation.run({QStringLiteral("--check")});
+
+        QVERIFY2(run.out.contains(QStringLiteral("[正常] 資料庫: 已連線")), qPrintable(run.out));
+        QCOMPARE(workstation.db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+                 QStringLiteral("delete"));
+        const QString file = workstation.db.connectionString()
+                                 .section(QStringLiteral("Data Source="), 1)
+                                 .section(QLatin1Char(';'), 0, 0);
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+        QCOMPARE(QDir(workstation.programFolder.path()).entryList(), filesBefore);
     }
 
     // --check --online asks the host's upload page without a date, within UploadTimeout, and

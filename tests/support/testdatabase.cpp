@@ -144,6 +144,38 @@ void TestDatabase::openShared() {
     basADODB_SetDBType();
 }
 
+void TestDatabase::refuseAmountChanges() {
+    if (dbKind == Kind::SQLite) {
+        exec(QStringLiteral("CREATE TRIGGER refuse_amount BEFORE UPDATE OF PAY_AMT ON ORN_TK "
+                            "BEGIN SELECT RAISE(ABORT, 'amount refused'); END"));
+        return;
+    }
+    exec(QStringLiteral("CREATE FUNCTION refuse_amount() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$ BEGIN RAISE EXCEPTION 'amount refused'; END $$"));
+    exec(QStringLiteral("CREATE TRIGGER refuse_amount BEFORE UPDATE OF PAY_AMT ON ORN_TK "
+                        "FOR EACH ROW EXECUTE FUNCTION refuse_amount()"));
+}
+
+void TestDatabase::lockVoucherTable() {
+    if (dbKind == Kind::SQLite) {
+        exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        return;
+    }
+    exec(QStringLiteral("BEGIN"));
+    exec(QStringLiteral("LOCK TABLE ORN_TK IN ACCESS EXCLUSIVE MODE"));
+}
+
+void TestDatabase::releaseLock() {
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+void TestDatabase::shortenSharedWaits() {
+    if (globals().DBType == QLatin1String("SQLITE"))
+        gCNT().execute(QStringLiteral("PRAGMA busy_timeout = 1000"));
+    else
+        gCNT().execute(QStringLiteral("SET lock_timeout = '1s'"));
+}
+
 void TestDatabase::exec(const QString& sql) {
     run(QSqlDatabase::database(privateConnection, false), sql);
 }

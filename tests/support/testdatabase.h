@@ -48,6 +48,17 @@ public:
     // Opens gCNT() on this database and derives the kind, as start-up does.
     void openShared();
 
+    // A trigger that refuses every change of an ORN_TK amount, as a host's may. The table must
+    // exist.
+    void refuseAmountChanges();
+    // Another program holding ORN_TK against every writer (and, on PostgreSQL, every reader)
+    // until releaseLock().
+    void lockVoucherTable();
+    void releaseLock();
+    // gCNT()'s waits for a lock cut to a second, so that a test of a time-out does not take the
+    // minute a workstation waits.
+    static void shortenSharedWaits();
+
     void exec(const QString& sql);
     QVariant scalar(const QString& sql);          // first field of the first row; null when none
     QList<QVariantList> rows(const QString& sql); // every row, every field

@@ -382,7 +382,7 @@ private slots:
         if (kind != TestDatabase::Kind::SQLite)
             QSKIP("no database involved");
         QFETCH(QString, payRef);
-        const StaffCouponRef ref = splitStaffCouponRef(payRef);
+        const StaffCouponRef ref = StaffCouponRef::split(payRef).trimmed();
         QTEST(ref.company, "company");
         QTEST(ref.staff, "staff");
         QTEST(ref.coupon, "coupon");

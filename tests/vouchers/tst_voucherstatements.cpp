@@ -1,5 +1,6 @@
 // The voucher store's statement texts, piece by piece, for every database kind.
 #include "base/globals.h"
+#include "db/dbclient.h"
 #include "vouchers/voucherstore.h"
 
 #include <QTest>
@@ -65,17 +66,39 @@ private slots:
 
         QTest::newRow("Access as sent before") << "ACCESS" << kInsertColumns + kInsertValues;
         QTest::newRow("Oracle as sent before") << "ORACLE" << kInsertColumns + kInsertValues;
-        QTest::newRow("SQL Server")
-            << "MS_SQL" << kInsertColumns + " OUTPUT INSERTED.RNo" + kInsertValues;
-        QTest::newRow("other server")
-            << "SQL_DB" << kInsertColumns + " OUTPUT INSERTED.RNo" + kInsertValues;
+        // One batch: SQL Server refuses OUTPUT without INTO on a table with a trigger, and
+        // @@IDENTITY would give the number a trigger's own insert made.
+        const QString sqlServer = "SET NOCOUNT ON; " + kInsertColumns + kInsertValues +
+                                  "; SELECT SCOPE_IDENTITY() AS NewRNo";
+        QTest::newRow("SQL Server") << "MS_SQL" << sqlServer;
+        QTest::newRow("other server") << "SQL_DB" << sqlServer;
         QTest::newRow("PostgreSQL") << "PG_SQL" << kInsertColumns + kInsertValues + "RETURNING RNo";
         QTest::newRow("SQLite") << "SQLITE" << kInsertColumns + kInsertValues + "RETURNING RNo";
     }
 
     void insertStatement() {
         QFETCH(QString, dbType);
-        QTEST(VoucherStore::insertSql(sampleVoucher(), kDay, dbType), "expected");
+        const QString built = VoucherStore::insertSql(sampleVoucher(), kDay, dbType);
+        QTEST(built, "expected");
+        QVERIFY(!built.contains(QLatin1String("@@IDENTITY")));
+        QVERIFY(!built.contains(QLatin1String("OUTPUT")));
+    }
+
+    // Every session bounds its waits where its kind lets it; a time-out is then a failure.
+    void sessionLimits_data() {
+        QTest::addColumn<QString>("dbType");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("PostgreSQL")
+            << "PG_SQL"
+            << QStringList{"SET lock_timeout = '60s'", "SET statement_timeout = '300s'"};
+        QTest::newRow("SQLite") << "SQLITE" << QStringList{"PRAGMA busy_timeout = 60000"};
+        QTest::newRow("SQL Server") << "MS_SQL" << QStringList{"SET LOCK_TIMEOUT 60000"};
+        QTest::newRow("other server") << "SQL_DB" << QStringList{"SET LOCK_TIMEOUT 60000"};
+        QTest::newRow("Access") << "ACCESS" << QStringList{};
+    }
+    void sessionLimits() {
+        QFETCH(QString, dbType);
+        QTEST(Connection::sessionLimitStatements(dbType), "expected");
     }
 
     void statementTexts_data() {
@@ -112,15 +135,19 @@ private slots:
         QTest::newRow("gift-voucher clearing")
             << VoucherStore::giftVoucherClearingSql("2009/06/03")
             << "Delete from ORN_TK  Where CheckDate = '2009/06/03 00:00:00'   and Pay_code = 'VR' ";
+        // The read's amount update, like update and delete, leaves a marked row alone.
         QTest::newRow("amount update")
             << VoucherStore::amountUpdateSql(Money::parse("1250.5").value(), 7)
-            << "update orn_tk set pay_amt = 1250.5 Where rno = 7";
+            << "update orn_tk set pay_amt = 1250.5 Where rno = 7 and (ORNFlag is null or ORNFlag "
+               "= '') ";
         QTest::newRow("negative amount, four decimals")
             << VoucherStore::amountUpdateSql(Money::parse("-0.0001").value(), 12)
-            << "update orn_tk set pay_amt = -0.0001 Where rno = 12";
+            << "update orn_tk set pay_amt = -0.0001 Where rno = 12 and (ORNFlag is null or "
+               "ORNFlag = '') ";
         QTest::newRow("large amount")
             << VoucherStore::amountUpdateSql(Money::parse("922337203685477.5807").value(), 3)
-            << "update orn_tk set pay_amt = 922337203685477.5807 Where rno = 3";
+            << "update orn_tk set pay_amt = 922337203685477.5807 Where rno = 3 and (ORNFlag is "
+               "null or ORNFlag = '') ";
         QTest::newRow("record delete")
             << VoucherStore::deleteSql(7)
             << "Delete from orn_tk  Where RNO = 7 and (ORNFlag is null or ORNFlag = '') ";

@@ -1,6 +1,7 @@
 // The voucher table on a real database, SQLite and PostgreSQL: creating it, storing, changing and
 // deleting vouchers under the host's mark, listing a day, and the read's write as one.
 #include "base/big5.h"
+#include "base/failure.h"
 #include "base/globals.h"
 #include "base/literals.h"
 #include "db/dbclient.h"
@@ -8,7 +9,9 @@
 #include "testdatabase.h"
 #include "vouchers/voucherstore.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -302,6 +305,125 @@ private slots:
         Voucher later = giftVoucher(QStringLiteral("A0003"), "3");
         QVERIFY(store->insert(later, kDay));
         QCOMPARE(db->scalar("SELECT COUNT(*) FROM ORN_TK").toInt(), 2);
+    }
+
+    // A statement the database refuses within the read undoes itself alone: what was stored
+    // before and after it is committed (on PostgreSQL the refusal would otherwise abort the
+    // whole write, and its commit quietly roll everything back).
+    void refusedStatementWithinDayWriteUndoesItselfAlone() {
+        QVERIFY(store->createTable());
+        db->refuseAmountChanges();
+        Voucher first = giftVoucher(QStringLiteral("A0001"), "100");
+        Voucher second = giftVoucher(QStringLiteral("A0002"), "200");
+        Voucher third = giftVoucher(QStringLiteral("A0003"), "300");
+        {
+            DayWrite write(*store);
+            QVERIFY(store->insert(first, kDay));
+            QVERIFY(store->insert(second, kDay));
+            QVERIFY_THROWS_EXCEPTION(Failure,
+                                     store->updateAmount(*second.rno, Money::fromWhole(250)));
+            QVERIFY(store->insert(third, kDay));
+            write.commit();
+        }
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM ORN_TK").toInt(), 3);
+        QCOMPARE(Money::fromDatabase(db->scalar("SELECT SUM(PAY_AMT) FROM ORN_TK")),
+                 Money::fromWhole(600));
+    }
+
+    // A commit that does not go through is a failure, never a quiet loss of the read's rows.
+    void commitThatFailsIsAFailure() {
+        if (databaseKind != TestDatabase::Kind::PostgreSQL)
+            QSKIP("the server going away at the commit");
+        QVERIFY(store->createTable());
+        const QVariant backend = gCNT().query(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+        DayWrite write(*store);
+        Voucher voucher = giftVoucher(QStringLiteral("A0001"), "100");
+        QVERIFY(store->insert(voucher, kDay));
+        db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend.toInt()));
+
+        QVERIFY_THROWS_EXCEPTION(Failure, write.commit());
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM ORN_TK").toInt(), 0);
+    }
+
+    // The read's amount update leaves a row the host has marked as it is, and says so.
+    void amountUpdateLeavesAMarkedRow() {
+        QVERIFY(store->createTable());
+        Voucher coupon = staffCoupon(QStringLiteral("A0001"), QStringLiteral("C00001"), "50");
+        QVERIFY(store->insert(coupon, kDay));
+        db->exec(QStringLiteral("UPDATE ORN_TK SET ORNFlag = 'UPLOADED'"));
+
+        QCOMPARE(store->updateAmount(*coupon.rno, Money::fromWhole(100)),
+                 VoucherStore::Change::RowGone);
+        QCOMPARE(Money::fromDatabase(db->scalar("SELECT PAY_AMT FROM ORN_TK")),
+                 Money::fromWhole(50));
+    }
+
+    // A Chinese staff code is laid in and listed by Big5 bytes: the listing gives the staff code
+    // and coupon number as they were entered.
+    void chineseStaffCodeRoundTrips() {
+        QVERIFY(store->createTable());
+        Voucher coupon = staffCoupon(QStringLiteral("A0001"), QStringLiteral("C00001"), "50");
+        coupon.staff = QStringLiteral("王小明");
+        QVERIFY(store->insert(coupon, kDay));
+        QCOMPARE(db->scalar("SELECT PAY_REF FROM ORN_TK").toString(),
+                 QStringLiteral("OA  王小明C00001"));
+
+        const QList<Voucher> listed = store->listDay(kDay.businessDate);
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed[0].staff, QStringLiteral("王小明"));
+        QCOMPARE(listed[0].coupon, QStringLiteral("C00001"));
+        QCOMPARE(listed[0].key(), QStringLiteral("A0001_C00001"));
+        QCOMPARE(listed[0].payRef(), coupon.payRef());
+    }
+
+    // A database where the table cannot be made tells why in the error log: a user who may not
+    // create tables (on PostgreSQL 15 only the database's owner may, in its public schema).
+    void creationFailureIsLogged() {
+        if (databaseKind != TestDatabase::Kind::PostgreSQL)
+            QSKIP("a user without the right to create tables");
+        db->exec(QStringLiteral("DO $$ BEGIN CREATE ROLE rozav_clerk LOGIN; EXCEPTION WHEN "
+                                "duplicate_object THEN NULL; END $$"));
+        db->exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+        gCNT().open(
+            db->connectionString().replace(QRegularExpression(QStringLiteral("User ID=[^;]*")),
+                                           QStringLiteral("User ID=rozav_clerk")));
+        QVERIFY(!VoucherStore(gCNT()).ensureTable());
+        const QString log = errorLog();
+        QCOMPARE(log.count(QStringLiteral("處理程序: (fmROZAV_CreateTable)")), 1);
+        QVERIFY2(log.contains(QStringLiteral("permission denied")), qPrintable(log));
+        QCOMPARE(dialogs->callsStartingWith(QStringLiteral("messageBox")).size(), 0);
+    }
+
+    // ORN_TK locked by another program: the listing and an edit each end within their time-out,
+    // with a failure that says what waited.
+    void lockedTableEndsInATimeOut() {
+        QVERIFY(store->createTable());
+        Voucher voucher = giftVoucher(QStringLiteral("A0001"), "100");
+        QVERIFY(store->insert(voucher, kDay));
+        TestDatabase::shortenSharedWaits();
+        db->lockVoucherTable();
+        QElapsedTimer waited;
+        waited.start();
+        if (databaseKind == TestDatabase::Kind::PostgreSQL) {
+            try {
+                store->listDay(kDay.businessDate);
+                QFAIL("the listing did not wait");
+            } catch (const Failure& failure) {
+                QVERIFY2(failure.message.contains(QStringLiteral("等候資料庫逾時")),
+                         qPrintable(failure.message));
+                QVERIFY(failure.message.contains(QStringLiteral("select rno")));
+            }
+        } else {
+            QCOMPARE(store->listDay(kDay.businessDate).size(), 1); // readers never wait here
+        }
+        voucher.amount = Money::fromWhole(900);
+        QCOMPARE(store->update(voucher, kDay), VoucherStore::Change::Failed);
+        db->releaseLock();
+        QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
+        const QString log = errorLog();
+        QCOMPARE(log.count(QStringLiteral("處理程序: (UPD_ORN_TK)")), 1);
+        QVERIFY2(log.contains(QStringLiteral("等候資料庫逾時")), qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("UPDATE ORN_TK SET")));
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "base/literals.h"
 #include "base/utils.h"
 #include "testdatabase.h"
+#include "vouchers/voucher.h"
 
 // A record of ORN_TK. `date` is a business date "YYYY/MM/DD", `amount` an SQL number.
 inline void storeVoucherRecord(TestDatabase& db, const QString& date, const QString& bill,
@@ -18,7 +19,7 @@ inline void storeVoucherRecord(TestDatabase& db, const QString& date, const QStr
 
 // A staff coupon's PAY_REF as the window lays it in: 4, 6 and 6 bytes of Big5.
 inline QString staffCouponRef(const QString& company, const QString& staff, const QString& coupon) {
-    return PadRightB(company, 4) + PadRightB(staff, 6) + PadRightB(coupon, 6);
+    return StaffCouponRef{company, staff, coupon}.compose();
 }
 
 // An item line of ORDERI; an item of a closed bill carries the business date `closedOn`.

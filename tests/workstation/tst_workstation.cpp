@@ -14,6 +14,7 @@
 #include "workstation/fmrozav.h"
 #include "workstationfixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -84,7 +85,8 @@ private slots:
         QCOMPARE(writes.size(), 2);
         QVERIFY(writes.at(0).contains(QLatin1String(" 500, ")));
         QCOMPARE(writes.at(1), QStringLiteral("update orn_tk set pay_amt = 1000 Where rno = ") +
-                                   rno("B000000001", "VR"));
+                                   rno("B000000001", "VR") +
+                                   QStringLiteral(" and (ORNFlag is null or ORNFlag = '') "));
     }
 
     void billsAlikeInTheirFirstTenCharactersMerge() {
@@ -353,6 +355,175 @@ private slots:
         QVERIFY(!fakes->desktop->busy);
         QCOMPARE(window->statusPanel().caption(), QStringLiteral("上傳完成"));
         QVERIFY(errorLog().isEmpty());
+    }
+
+    // --- A read that stops midway ----------------------------------------------------------
+
+    // The database refuses the amount change of the 150th of 200 bills: the read stops there,
+    // what it stored before stays, and the page shows exactly the rows the table holds, each
+    // with the amount stored.
+    void refusedStatementStopsTheReadAndThePageTellsTheTable() {
+        db->refuseAmountChanges();
+        addMenuItem("禮券五百", "GV500");
+        addMenuItem("五百元禮券", "GV500");
+        for (int bill = 1; bill <= 200; ++bill)
+            addOrderItem(QStringLiteral("B%1").arg(bill, 9, 10, QLatin1Char('0')), "禮券五百", "VR",
+                         -500);
+        addOrderItem("B000000150", "五百元禮券", "VR", -500); // its sum changes the amount
+        openWindow();
+
+        read();
+
+        QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_GetOrder)")), 1);
+        QVERIFY(errorLog().contains(QStringLiteral("amount refused")));
+        const QList<QVariantList> stored = db->rows(QStringLiteral(
+            "SELECT RNo, CheckSeq, PAY_AMT FROM ORN_TK WHERE PAY_CODE = 'VR' ORDER BY CheckSeq"));
+        QCOMPARE(stored.size(), 150);
+        QCOMPARE(gifts().rows() - 1, stored.size());
+        for (int row = 1; row < gifts().rows(); ++row) {
+            const QVariantList& record = stored.at(row - 1);
+            QCOMPARE(gifts().textMatrix(row, VRCol::RNo), record.value(0).toString());
+            QCOMPARE(gifts().textMatrix(row, VRCol::CheckSeq), record.value(1).toString());
+            QCOMPARE(Money::parse(gifts().textMatrix(row, VRCol::Amount)),
+                     Money::fromDatabase(record.value(2)));
+        }
+        QVERIFY(window->isEnabled());
+    }
+
+    // ORN_TK held by another program past the read's time-out: the read ends with an error
+    // entry naming the wait, and the page holds what the table holds.
+    void lockedTableEndsTheReadWithinItsTimeOut() {
+        storeVoucher(kBusinessDate, "H000000001", "VR", "GV999", 999, "");
+        addMenuItem("禮券五百", "GV500");
+        addOrderItem("B000000001", "禮券五百", "VR", -500);
+        openWindow();
+        TestDatabase::shortenSharedWaits();
+        db->lockVoucherTable();
+        QElapsedTimer waited;
+        waited.start();
+
+        read();
+
+        const qint64 elapsed = waited.elapsed();
+        db->releaseLock();
+        QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_cmdReadOrder_Click)")), 1);
+        QVERIFY2(errorLog().contains(QStringLiteral("等候資料庫逾時")), qPrintable(errorLog()));
+        QCOMPARE(storedVouchers("VR"),
+                 (QList<QStringList>{{"H000000001", "GV999", "999", "", "001"}}));
+        QCOMPARE(gridRows(gifts(), VRCol::Count, {VRCol::RNo}),
+                 (QList<QStringList>{{"H000000001_GV999", "H000000001", "999", "GV999", "", ""}}));
+        QVERIFY(window->isEnabled());
+    }
+
+    // A stored staff coupon held by another program (a row lock) past the time-out: the read
+    // stops there, the gift vouchers it stored before stay stored and listed, and the coupon
+    // keeps the amount the table holds.
+    void heldRowLockStopsTheReadAfterWhatItStored() {
+        if (db->kind() != TestDatabase::Kind::PostgreSQL)
+            QSKIP("a lock on one row");
+        fakes->settings->setValue("QD35", "ROZAV", "chkNoReadBE", "N");
+        storeVoucher(kBusinessDate, "B000000009", "BE", "OA  E12345C00001", 50, "");
+        addMenuItem("禮券五百", "GV500");
+        addOrderItem("B000000001", "禮券五百", "VR", -500);
+        addOrderItem("B000000002", "禮券五百", "VR", -300);
+        addOrderItem("B000000009", "員工點券", "BE", -100, "C00001");
+        openWindow();
+        TestDatabase::shortenSharedWaits();
+        db->exec(QStringLiteral("BEGIN"));
+        db->exec(QStringLiteral("SELECT RNo FROM ORN_TK WHERE PAY_CODE = 'BE' FOR UPDATE"));
+
+        read();
+
+        db->releaseLock();
+        QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_GetOrder)")), 1);
+        QVERIFY2(errorLog().contains(QStringLiteral("等候資料庫逾時")), qPrintable(errorLog()));
+        QCOMPARE(storedVouchers("VR"),
+                 (QList<QStringList>{{"B000000001", "GV500", "500", "", "001"},
+                                     {"B000000002", "GV500", "300", "", "001"}}));
+        QCOMPARE(gridRows(gifts(), VRCol::Count),
+                 (QList<QStringList>{{"B000000001_GV500", rno("B000000001", "VR"), "B000000001",
+                                      "500", "GV500", "", ""},
+                                     {"B000000002_GV500", rno("B000000002", "VR"), "B000000002",
+                                      "300", "GV500", "", ""}}));
+        QCOMPARE(storedVouchers("BE"),
+                 (QList<QStringList>{{"B000000009", "OA  E12345C00001", "50", "", "001"}}));
+        QCOMPARE(coupons().textMatrix(1, BECol::Amount), QStringLiteral("50"));
+    }
+
+    // A staff coupon the host has marked keeps its stored amount through a read, whether the
+    // mark was there at the listing or came after it; the log and the row say why.
+    void markedStaffCouponKeepsItsAmount_data() {
+        QTest::addColumn<bool>("markedBeforeListing");
+        QTest::newRow("marked when listed") << true;
+        QTest::newRow("marked after the listing") << false;
+    }
+    void markedStaffCouponKeepsItsAmount() {
+        QFETCH(bool, markedBeforeListing);
+        fakes->settings->setValue("QD35", "ROZAV", "chkNoReadBE", "N");
+        storeVoucher(kBusinessDate, "B000000001", "BE", "OA  E12345C00001", 50,
+                     markedBeforeListing ? "UPLOADED" : "");
+        addOrderItem("B000000001", "員工點券", "BE", -100, "C00001");
+        openWindow();
+        db->exec(QStringLiteral("UPDATE ORN_TK SET ORNFlag = 'UPLOADED'"));
+
+        read();
+
+        QCOMPARE(storedVouchers("BE"),
+                 (QList<QStringList>{{"B000000001", "OA  E12345C00001", "50", "UPLOADED", "001"}}));
+        QCOMPARE(coupons().textMatrix(1, BECol::Amount), QStringLiteral("50"));
+        QCOMPARE(coupons().textMatrix(1, BECol::Status),
+                 QStringLiteral("此筆記錄已被刪除或已上傳，請重新讀取"));
+        const QString entry =
+            QStringLiteral("記錄 %1 (帳單 B000000001) 已上傳或已刪除，金額未改為 100")
+                .arg(rno("B000000001", "BE"));
+        QVERIFY2(errorLog().contains(entry), qPrintable(errorLog()));
+    }
+
+    // Sums the money column cannot hold are refused, the voucher showing why; nothing wrapped
+    // round to another number is stored, and the vouchers beside them are read as ever.
+    void amountsBeyondTheMoneyColumnAreRefused_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("-1e15") << "-1000000000000000";
+        QTest::newRow("1e15") << "1000000000000000";
+        QTest::newRow("-1e20") << "-1e20";
+        QTest::newRow("1e20") << "1e20";
+        QTest::newRow("two groups summing past the range") << "-600000000000000";
+    }
+    void amountsBeyondTheMoneyColumnAreRefused() {
+        QFETCH(QString, amount);
+        // A POS whose amounts are not bounded as the fixture's are.
+        if (db->kind() == TestDatabase::Kind::PostgreSQL)
+            db->exec(QStringLiteral("ALTER TABLE ORDERI ALTER COLUMN amt TYPE numeric"));
+        addMenuItem("禮券五百", "GV500");
+        addMenuItem("五百元禮券", "GV500");
+        addOrderItem("B000000001", "禮券五百", "VR", -500);
+        db->exec(QStringLiteral("INSERT INTO ORDERI (checkno, seq, refcheckno, itemname, "
+                                "itemcode, amt) VALUES ('B000000002', 1, 'B000000002', "
+                                "'五百元禮券', 'VR', %1), ('B000000002', 2, 'B000000002', "
+                                "'禮券五百', 'VR', %1)")
+                     .arg(amount));
+        addOrderItem("B000000003", "禮券五百", "VR", -300);
+        openWindow();
+
+        read();
+
+        QCOMPARE(gifts().textMatrix(2, VRCol::Key), QStringLiteral("B000000002_GV500"));
+        QCOMPARE(gifts().textMatrix(2, VRCol::Status), QStringLiteral("金額錯誤，未寫入"));
+        const QString firstRefused = gifts().textMatrix(2, VRCol::RNo);
+        // A single group beyond the range is never stored; of two that only sum past it, the
+        // first stays as stored, its own amount.
+        QCOMPARE(storedVouchers("VR").size(), firstRefused.isEmpty() ? 2 : 3);
+        for (const QVariantList& row :
+             db->rows(QStringLiteral("SELECT PAY_AMT FROM ORN_TK WHERE PAY_CODE = 'VR'"))) {
+            const std::optional<Money> stored = Money::fromDatabase(row.value(0));
+            QVERIFY(stored);
+            QVERIFY2(*stored == Money::fromWhole(500) || *stored == Money::fromWhole(300) ||
+                         *stored == Money::parse(amount.mid(1)),
+                     qPrintable(stored->toString()));
+        }
+        QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_GetOrder)")), 1);
+        QVERIFY(errorLog().contains(QStringLiteral("金額")));
     }
 
     // --- A database that goes away ---------------------------------------------------------
