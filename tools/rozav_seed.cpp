@@ -8,7 +8,8 @@
 // The day: open bills (not yet closed, opdate null) paid partly with gift vouchers (item code VR)
 // and staff coupons (BE, the coupon number in the remark), a bill closed the day before, the menu
 // items with the voucher references in their control flags, the group's companies and pay types,
-// and the parameters OUTLET, HS_DBSource and OPDATE (today).
+// and the parameters OUTLET, HS_DBSource and OPDATE (today). With the settings file comes the
+// message catalogue beside it, a SQLite file, since an Access file cannot be written here.
 #include "base/big5.h"
 #include "base/clock.h"
 #include "base/failure.h"
@@ -165,13 +166,44 @@ void seedDay(Connection& db, const QDate& today) {
                      timestamp(yesterday));
 }
 
+// The message catalogue the settings file names, in the program's folder.
+const QString kCatalogueName = QStringLiteral("IDMSG.DB");
+
+struct Message {
+    const char* id;
+    const char* text;
+};
+
+const Message kMessages[] = {
+    {"ROZAV001", "上傳完成"},
+    {"ROZAV002", "上傳失敗"},
+    {"ROZAV003", "連線失敗!"},
+    {"ROZAV004", "券號重複使用"},
+};
+
+// The program opens the catalogue read-only: it is left in the rollback-journal mode, since a
+// reader of a write-ahead-log file needs the log's index file beside it.
+void writeCatalogue(const QString& path) {
+    if (QFile::exists(path) && !QFile::remove(path))
+        throw Failure{-1, QStringLiteral("cannot replace ") + path};
+    Connection catalogue;
+    catalogue.open(QStringLiteral("Provider=SQLite;Data Source=") + path, 10,
+                   Connection::Purpose::CreateSqliteFile);
+    catalogue.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    catalogue.execute(
+        QStringLiteral("CREATE TABLE Msg (MsgID varchar(30) PRIMARY KEY, MsgText varchar(255))"));
+    for (const Message& message : kMessages)
+        catalogue.execute(QStringLiteral("INSERT INTO Msg (MsgID, MsgText) VALUES (%1, %2)")
+                              .arg(quoted(message.id), quoted(message.text)));
+}
+
 // The program's settings file, Big5 with CR LF as the suite writes it. The database path is
 // taken relative to the settings file's folder, which is the program's folder.
 void writeSettings(const QString& iniPath, const QString& gcnt) {
     const QStringList lines = {
         QStringLiteral("[PARAM]"),
         QStringLiteral("GCNT=") + gcnt,
-        QStringLiteral("IDMSG=IDMSG.MDB"),
+        QStringLiteral("IDMSG=") + kCatalogueName,
         QStringLiteral("CustName=歐恩示範門市"),
         QStringLiteral("CorpName=歐恩餐飲集團"),
         QStringLiteral("BatchKeyCode=WJOV"),
@@ -198,7 +230,7 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Creates the demo outlet: the POS tables with one business day, and a "
-                       "settings file pointing at them."));
+                       "settings file pointing at them with a message catalogue beside it."));
     parser.addHelpOption();
     const QCommandLineOption sqliteOption(
         QStringLiteral("sqlite"), QStringLiteral("SQLite file to create (replaced when present)."),
@@ -207,9 +239,11 @@ int main(int argc, char* argv[]) {
         QStringLiteral("postgres"),
         QStringLiteral("ADO-style connection string of an empty PostgreSQL database."),
         QStringLiteral("connection"));
-    const QCommandLineOption iniOption(QStringLiteral("ini"),
-                                       QStringLiteral("Settings file (ROZAV.INI) to write."),
-                                       QStringLiteral("file"));
+    const QCommandLineOption iniOption(
+        QStringLiteral("ini"),
+        QStringLiteral("Settings file (ROZAV.INI) to write; the message catalogue "
+                       "IDMSG.DB is written beside it."),
+        QStringLiteral("file"));
     parser.addOptions({sqliteOption, postgresOption, iniOption});
     parser.process(app);
 
@@ -239,8 +273,11 @@ int main(int argc, char* argv[]) {
         Connection db;
         db.open(connection, 10, Connection::Purpose::CreateSqliteFile);
         seedDay(db, Clock::today());
-        if (parser.isSet(iniOption))
+        if (parser.isSet(iniOption)) {
             writeSettings(parser.value(iniOption), gcnt);
+            writeCatalogue(
+                QFileInfo(parser.value(iniOption)).absoluteDir().filePath(kCatalogueName));
+        }
     } catch (const Failure& failure) {
         return fail(failure.message);
     }

@@ -231,13 +231,21 @@ private:
                 Verdict::Note);
             return;
         }
+        MessageCatalogue catalogue;
         try {
-            AccessFile catalogue;
             catalogue.open(path);
-            catalogue.prepareLookup(QStringLiteral("Msg"), QStringLiteral("MsgID"));
-            add(item, path + QStringLiteral("，可開啟"), Verdict::Ok);
         } catch (const Failure& failure) {
-            add(item, path + QStringLiteral(" 無法使用: ") + failure.message, Verdict::Note);
+            // The failure names the kind the file's first bytes tell, or that they tell none.
+            add(item, path + QStringLiteral(" 無法開啟: ") + failure.message, Verdict::Note);
+            return;
+        }
+        const QString opened = path + QStringLiteral("，") + catalogue.kindName();
+        try {
+            catalogue.prepareLookup();
+            add(item, opened + QStringLiteral("，有資料表 Msg，可開啟"), Verdict::Ok);
+        } catch (const Failure& failure) {
+            add(item, opened + QStringLiteral("，沒有可查詢的資料表 Msg: ") + failure.message,
+                Verdict::Note);
         }
     }
 

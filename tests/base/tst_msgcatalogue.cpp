@@ -3,21 +3,81 @@
 #include "base/globals.h"
 #include "base/msgcatalogue.h"
 #include "fakeplatform.h"
+#include "readonlyfolder.h"
 #include "recordingdialogs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
-// The message catalogue: found beside the program, opened read-only through libmdb, its lookup
-// table checked.
+namespace {
+
+// What a catalogue file and its folder are, to see that opening it changed nothing.
+struct FileState {
+    QByteArray bytes;
+    QDateTime modified;
+    QStringList folder;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState stateOf(const QString& path) {
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return {bytes, QFileInfo(path).lastModified(),
+            QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden)};
+}
+
+// A SQLite file made by the library itself from `statements`, as its bytes.
+QByteArray sqliteBytes(const QStringList& statements) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("made.db"));
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qWarning("cannot make %s", qPrintable(path));
+        QSqlQuery query(db);
+        for (const QString& statement : statements)
+            if (!query.exec(statement))
+                qWarning("%s failed", qPrintable(statement));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kMsgTable =
+    QStringLiteral("CREATE TABLE Msg (MsgID varchar(30) PRIMARY KEY, MsgText varchar(255))");
+
+// A catalogue of many pages: the table's rows lie well past the schema on the first page.
+QByteArray largeSqliteCatalogue() {
+    QStringList statements{kMsgTable, QStringLiteral("BEGIN")};
+    for (int i = 0; i < 300; ++i)
+        statements << QStringLiteral("INSERT INTO Msg VALUES ('M%1', '%2')")
+                          .arg(i)
+                          .arg(QString(100, QChar(0x8A0A))); // 訊
+    return sqliteBytes(statements << QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+// The message catalogue: found beside the program, told Access or SQLite by its first bytes,
+// opened read-only (libmdb, Qt's SQLite driver), its lookup table checked.
 class MsgCatalogueTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
         QVERIFY(folder.isValid());
         globals().ProgramFolder = folder.filePath(QStringLiteral("ROZAV"));
+        QDir(globals().ProgramFolder).removeRecursively(); // no catalogue of an earlier case
         QVERIFY(QDir().mkpath(globals().ProgramFolder));
         globals().IniFile = folder.filePath(QStringLiteral("ROZAV.INI"));
         globals().ErrFile = folder.filePath(QStringLiteral("ROZAV.ERR"));
@@ -122,7 +182,113 @@ private slots:
         QCOMPARE(contents(path), before);
     }
 
+    // A SQLite catalogue, as a terminal without Access tools has it, whatever its name says:
+    // opened and prepared, and left as it was, byte for byte, with nothing made beside it.
+    void sqliteCatalogueOpens_data() {
+        QTest::addColumn<QString>("setting"); // IDMSG
+        QTest::addColumn<QString>("name");    // the file beside the program
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("named by IDMSG") << "IDMSG.DB"
+                                        << "IDMSG.DB" << false;
+        QTest::newRow("under the Access name") << ""
+                                               << "IDMSG.MDB" << false;
+        QTest::newRow("on a read-only share") << "IDMSG.DB"
+                                              << "IDMSG.DB" << true;
+    }
+    void sqliteCatalogueOpens() {
+        QFETCH(QString, setting);
+        QFETCH(QString, name);
+        QFETCH(bool, readOnlyFolder);
+        if (!setting.isEmpty())
+            writeSettings(QStringLiteral("IDMSG=") + setting);
+        const QByteArray bytes =
+            sqliteBytes({kMsgTable, QStringLiteral("INSERT INTO Msg VALUES ('A1', '上傳完成')")});
+        std::unique_ptr<ReadOnlyFolder> share;
+        if (readOnlyFolder) {
+            share = std::make_unique<ReadOnlyFolder>(QMap<QString, QByteArray>{{name, bytes}});
+            QVERIFY(share->isReadOnly());
+            globals().ProgramFolder = share->path();
+        } else {
+            writeFile(name, bytes);
+        }
+        const QString path = QDir(globals().ProgramFolder).filePath(name);
+        const FileState before = stateOf(path);
+        RecordingDialogs dialogs;
+        QVERIFY(InitMsgDB());
+        QVERIFY(dialogs.calls.isEmpty());
+        QVERIFY(!QFile::exists(globals().ErrFile));
+        QVERIFY(stateOf(path) == before);
+
+        MessageCatalogue catalogue;
+        catalogue.open(path);
+        QCOMPARE(catalogue.kind(), MessageCatalogue::Kind::Sqlite);
+        catalogue.prepareLookup();
+        QVERIFY(catalogue.isLookupPrepared());
+        catalogue.close();
+        QVERIFY(stateOf(path) == before);
+    }
+
+    // Files that are no usable catalogue: one error entry with its warning box, no hang, and the
+    // file left as it was.
+    void unusableCatalogue_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("locked");    // a writer holds the file meanwhile
+        QTest::addColumn<QString>("reason"); // in the error entry
+
+        const QByteArray good = largeSqliteCatalogue();
+        QTest::newRow("SQLite without Msg")
+            << sqliteBytes({QStringLiteral("CREATE TABLE Messages (MsgID varchar(30))")}) << false
+            << "no such table: Msg";
+        QTest::newRow("SQLite Msg without MsgID")
+            << sqliteBytes({QStringLiteral("CREATE TABLE Msg (ID varchar(30), MsgText text)")})
+            << false << "no such column: MsgID";
+        QTest::newRow("text file")
+            << QByteArray("[PARAM]\r\nIDMSG=IDMSG.MDB\r\n") << false << "不是 Access 或 SQLite";
+        QTest::newRow("empty file") << QByteArray() << false << "不是 Access 或 SQLite";
+        QTest::newRow("zip archive") << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8) + good << false
+                                     << "不是 Access 或 SQLite";
+        QTest::newRow("SQLite cut short") << good.left(good.size() / 2) << false << "malformed";
+        QTest::newRow("SQLite header, then garbage")
+            << good.left(16) + QByteArray(8192, '\x5a') << false << "not a database";
+        QTest::newRow("SQLite locked by a writer") << good << true << "locked";
+    }
+    void unusableCatalogue() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, locked);
+        QFETCH(QString, reason);
+        const QString path = writeFile(QStringLiteral("IDMSG.MDB"), bytes);
+        const QString lockName = QUuid::createUuid().toString();
+        if (locked) {
+            QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+            writer.setDatabaseName(path);
+            QVERIFY(writer.open());
+            QVERIFY(QSqlQuery(writer).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        }
+        const FileState before = stateOf(path);
+
+        FakePlatform platform;
+        RecordingDialogs dialogs;
+        QVERIFY(!InitMsgDB());
+        QCOMPARE(errorLog().count(QStringLiteral("處理程序: (InitMsgDB)")), 1);
+        QVERIFY2(errorLog().contains(reason), qPrintable(errorLog()));
+        QCOMPARE(dialogs.callsStartingWith(QStringLiteral("messageBox")).size(), 1);
+        QVERIFY(stateOf(path) == before);
+
+        if (locked) {
+            QSqlDatabase::database(lockName, false).close();
+            QSqlDatabase::removeDatabase(lockName);
+        }
+    }
+
 private:
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(globals().ProgramFolder).filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            qWarning("cannot write %s", qPrintable(path));
+        return path;
+    }
     QString copyToCatalogue(const QString& source) {
         const QString path = globals().ProgramFolder + QStringLiteral("/IDMSG.MDB");
         QFile::remove(path);

@@ -2,6 +2,7 @@
 // into a SQLite file, and the program's POS settings load on it.
 #include "base/clock.h"
 #include "base/globals.h"
+#include "base/msgcatalogue.h"
 #include "base/settings.h"
 #include "db/connection.h"
 #include "db/dbclient.h"
@@ -11,6 +12,8 @@
 #include "testdatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
@@ -29,6 +32,11 @@ QList<QVariantList> rows(const QString& sql) {
         result << row;
     }
     return result;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -63,7 +71,7 @@ private slots:
         QTest::newRow("database beside the program") << "GCNT"
                                                      << "Provider=SQLite;Data Source=demo.db";
         QTest::newRow("catalogue") << "IDMSG"
-                                   << "IDMSG.MDB";
+                                   << "IDMSG.DB";
         QTest::newRow("batch key decoding") << "BatchKeyCode"
                                             << "WJOV";
         QTest::newRow("host code offset") << "UploadCodeOffset"
@@ -75,6 +83,20 @@ private slots:
     void settingsFile() {
         QFETCH(QString, key);
         QTEST(ReadIni(iniPath(), QStringLiteral("PARAM"), key), "value");
+    }
+
+    // The first start on the demo outlet shows no box: its catalogue opens, read-only, and stays
+    // as the seeder left it (no log or journal made beside it).
+    void catalogueOpensWithoutABox() {
+        const QString path = folder.filePath(QStringLiteral("IDMSG.DB"));
+        const QByteArray before = contents(path);
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        QVERIFY(files.contains(QStringLiteral("IDMSG.DB")));
+        RecordingDialogs dialogs;
+        QVERIFY(InitMsgDB());
+        QVERIFY(dialogs.calls.isEmpty());
+        QCOMPARE(contents(path), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), files);
     }
 
     void posSettingsLoadOnTheDemoDay() {

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +107,8 @@ private slots:
     void malformedHostBlocks();
     void onlineWithoutHostAsksNobody();
     void printerAndDisplayAreNotes();
+    void catalogueNamesItsKind_data();
+    void catalogueNamesItsKind();
 };
 
 void SelfCheckTest::workingOutletPasses() {
@@ -142,7 +146,7 @@ void SelfCheckTest::workingOutletPasses() {
     QVERIFY(findItem(items, "主機位址 (xxPARAM.HS_DBSource)")
                 ->found.contains("http://10.0.0.5:8080/WB2HP/WB2HPD020.jsp"));
     QVERIFY(output.contains(QStringLiteral("[正常] 設定檔: ") + iniFile() + "，Big5"));
-    // The demo outlet has no message catalogue: worth a note, no reason to stop.
+    // No message catalogue beside the program: worth a note, no reason to stop.
     QCOMPARE(verdictOf(items, "訊息檔"), Verdict::Note);
 }
 
@@ -287,6 +291,44 @@ void SelfCheckTest::printerAndDisplayAreNotes() {
     QString output;
     QTextStream out(&output);
     QVERIFY(printSelfCheck(items, out)); // neither stops the day's work
+}
+
+void SelfCheckTest::catalogueNamesItsKind_data() {
+    QTest::addColumn<QString>("source"); // what IDMSG.MDB is made of
+    QTest::addColumn<Verdict>("verdict");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("SQLite with Msg") << "CREATE TABLE Msg (MsgID varchar(30), MsgText text)"
+                                     << Verdict::Ok << "，SQLite 資料庫，有資料表 Msg，可開啟";
+    QTest::newRow("SQLite without Msg") << "CREATE TABLE Other (MsgID varchar(30))" << Verdict::Note
+                                        << "，SQLite 資料庫，沒有可查詢的資料表 Msg: ";
+    QTest::newRow("Access without Msg") << ROZAV_ACCESS_FIXTURES "/sample-jet4.mdb" << Verdict::Note
+                                        << "，Access 資料庫，沒有可查詢的資料表 Msg: ";
+    QTest::newRow("text file") << "" << Verdict::Note << " 無法開啟: 訊息檔不是 Access 或 SQLite";
+}
+
+void SelfCheckTest::catalogueNamesItsKind() {
+    QFETCH(QString, source);
+    const QString path = folder->filePath(QStringLiteral("IDMSG.MDB"));
+    if (source.startsWith(QLatin1String("CREATE"))) {
+        {
+            QSqlDatabase made = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), path);
+            made.setDatabaseName(path);
+            QVERIFY(made.open());
+            QVERIFY(QSqlQuery(made).exec(source));
+            made.close();
+        }
+        QSqlDatabase::removeDatabase(path);
+    } else if (source.isEmpty()) {
+        writeBytes(path, "Msg,MsgID\r\n");
+    } else {
+        QVERIFY(QFile::copy(source, path));
+    }
+
+    const CheckItem* item = findItem(check(), "訊息檔");
+    QVERIFY(item);
+    QTEST(item->verdict, "verdict");
+    QFETCH(QString, found);
+    QVERIFY2(item->found.startsWith(path + found), qPrintable(item->found));
 }
 
 QTEST_GUILESS_MAIN(SelfCheckTest)
