@@ -273,6 +273,10 @@ private slots:
             qPrintable(check.output));
         QVERIFY2(lines.contains(QStringLiteral("[正常] 設定 CustName: 歐恩示範門市")),
                  qPrintable(check.output));
+        QVERIFY2(lines.contains(QStringLiteral("[正常] 訊息檔: ") +
+                                data.filePath(QStringLiteral("IDMSG.DB")) +
+                                QStringLiteral("，SQLite 資料庫，有資料表 Msg，可開啟")),
+                 qPrintable(check.output));
         QVERIFY2(lines.filter(QStringLiteral("[正常] 資料庫: 已連線，種類 SQLITE")).size() == 1,
                  qPrintable(check.output));
         QVERIFY2(lines.filter(QStringLiteral("[正常] 寫入權限: ")).size() == 1,
