@@ -4,6 +4,7 @@
 #include "base/failure.h"
 #include "base/globals.h"
 #include "base/settings.h"
+#include "base/version.h"
 #include "db/aplog.h"
 #include "platform/platform.h"
 #include "upload/upload.h"
@@ -13,7 +14,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-#include <memory>
 
 namespace {
 
@@ -57,55 +57,88 @@ UploadOutcome openInBrowser(const QString& address) {
     return {UploadOutcome::Kind::BrowserFailed, 0, {}};
 }
 
-// One GET and what came of it. The reply is watched until it finishes, however that happens:
-// the host's answer, a failure on the way, or an abort of ours (time-out, redirect away, body
-// too large), which the abort's cause then names.
+// The GET of the upload page and of each page it is redirected to, and what came of it. The
+// program follows the redirects itself, one request a hop on the connection it holds, so every
+// hop is counted and none is asked twice. Each reply is watched until it finishes, however that
+// happens: the host's answer, a failure on the way, or an abort of ours (time-out over the whole
+// exchange, redirect away or too many, body too large), which the abort's cause then names.
 class HostExchange {
 public:
     HostExchange(const QUrl& address, std::chrono::milliseconds timeout)
-        : address(address)
+        : origin(address)
         , timeout(timeout) {
-        QNetworkRequest request(address);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::UserVerifiedRedirectPolicy);
-        request.setMaximumRedirectsAllowed(kMaxRedirects);
-        reply.reset(manager.get(request));
-        reply->setReadBufferSize(kReadChunkBytes);
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, [this] { dropBody(); });
-        QObject::connect(reply.get(), &QNetworkReply::redirected,
-                         [this](const QUrl& target) { judgeRedirect(target); });
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, [this] { stop(UploadOutcome::Kind::TimedOut); });
         timer.start(timeout);
+        ask(address);
     }
 
     UploadOutcome wait() {
-        if (!reply->isFinished())
+        if (!done)
             loop.exec();
         timer.stop();
         return outcome();
     }
 
 private:
+    void ask(const QUrl& url) {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        request.setHeader(QNetworkRequest::UserAgentHeader,
+                          QStringLiteral("ROZAV/") + Version::number());
+        if (reply)
+            reply->deleteLater(); // it is still in its own finished signal
+        reply = manager.get(request);
+        reply->setReadBufferSize(kReadChunkBytes);
+        QObject::connect(reply, &QNetworkReply::readyRead, [this] { dropBody(); });
+        QObject::connect(reply, &QNetworkReply::finished, [this] { answered(); });
+    }
+
+    void answered() {
+        const QUrl target = redirectTarget();
+        if (stoppedBy || target.isEmpty())
+            finish();
+        else if (!sameServer(target, origin))
+            finishAs(UploadOutcome::Kind::RedirectedAway);
+        else if (hops == kMaxRedirects)
+            finishAs(UploadOutcome::Kind::TooManyRedirects);
+        else {
+            ++hops;
+            ask(target);
+        }
+    }
+
+    // Where a complete 3xx answer sends the request; empty for any other answer.
+    QUrl redirectTarget() const {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || status < 300 || status > 399)
+            return {};
+        const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        return location.isEmpty() ? QUrl() : reply->url().resolved(location);
+    }
+
     void dropBody() {
         bodyBytes += reply->skip(reply->bytesAvailable());
         if (bodyBytes > kMaxAnswerBytes)
             stop(UploadOutcome::Kind::AnswerTooLarge);
     }
 
-    void judgeRedirect(const QUrl& target) {
-        if (sameServer(address.resolved(target), address))
-            emit reply->redirectAllowed();
-        else
-            stop(UploadOutcome::Kind::RedirectedAway);
-    }
-
     void stop(UploadOutcome::Kind cause) {
         if (stoppedBy)
             return;
         stoppedBy = cause;
-        reply->abort();
+        reply->abort(); // finishes the reply, and with it the exchange
+    }
+
+    void finishAs(UploadOutcome::Kind cause) {
+        stoppedBy = cause;
+        finish();
+    }
+
+    void finish() {
+        done = true;
+        loop.quit();
     }
 
     UploadOutcome outcome() const {
@@ -128,13 +161,15 @@ private:
         return {UploadOutcome::Kind::Unreachable, 0, reply->errorString()};
     }
 
-    QUrl address;
+    QUrl origin;
     std::chrono::milliseconds timeout;
-    QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply;
+    QNetworkAccessManager manager; // holds the connection from hop to hop, and the replies
+    QNetworkReply* reply = nullptr;
     QEventLoop loop;
     QTimer timer;
+    int hops = 0;
     qint64 bodyBytes = 0;
+    bool done = false;
     std::optional<UploadOutcome::Kind> stoppedBy;
 };
 
@@ -174,6 +209,8 @@ QString UploadOutcome::text() const {
         return QStringLiteral("歐恩系統主機沒有在時限內回應 (") + reason + QLatin1Char(')');
     case Kind::RedirectedAway:
         return QStringLiteral("歐恩系統主機轉往其他主機，未跟隨: ") + answer;
+    case Kind::TooManyRedirects:
+        return QStringLiteral("歐恩系統主機轉址超過 %1 次，未再跟隨: ").arg(kMaxRedirects) + answer;
     case Kind::AnswerTooLarge:
         return QStringLiteral("歐恩系統主機回應過大，已中斷: ") + answer;
     }

@@ -49,14 +49,15 @@ UploadRequest prepareUpload(const UploadSettings& settings, const QString& hostA
 // How an upload ended.
 struct UploadOutcome {
     enum class Kind {
-        Opened,         // browser mode: the browser took the address
-        Accepted,       // direct mode: the host answered with a 2xx status
-        BrowserFailed,  // no browser could open the address
-        Refused,        // the host answered with another status
-        Unreachable,    // refused connection, unknown name, connection lost, no complete answer
-        TimedOut,       // no complete answer within the time-out
-        RedirectedAway, // the host sent the request on to another host, which is not followed
-        AnswerTooLarge, // the answer's body outgrew kMaxAnswerBytes
+        Opened,           // browser mode: the browser took the address
+        Accepted,         // direct mode: the host answered with a 2xx status
+        BrowserFailed,    // no browser could open the address
+        Refused,          // the host answered with another status
+        Unreachable,      // refused connection, unknown name, connection lost, no complete answer
+        TimedOut,         // no complete answer within the time-out
+        RedirectedAway,   // the host sent the request on to another host, which is not followed
+        TooManyRedirects, // the host sent the request on more often than is followed
+        AnswerTooLarge,   // the answer's body outgrew kMaxAnswerBytes
     };
     Kind kind = Kind::Unreachable;
     int status = 0; // the host's HTTP status, 0 when it gave none
@@ -79,6 +80,8 @@ constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
 // a caller that wants no input disables its window.
 UploadOutcome runUpload(const UploadRequest& request);
 
-// GET of `address`: redirects followed only on the same scheme, host and port, the whole
-// exchange bounded by `timeout`, the body read and dropped. The outcome is judged by the status.
+// GET of `address`: redirects followed by the program itself, one request a hop, only on the same
+// scheme, host and port and at most 5 hops; the whole exchange bounded by `timeout`, the bodies
+// read and dropped. The request names the program and its version as its User-Agent. The outcome
+// is judged by the last answer's status.
 UploadOutcome requestFromHost(const QUrl& address, std::chrono::milliseconds timeout);

@@ -2,10 +2,18 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
 constexpr qint64 kChunkBytes = 64 * 1024;
+
+QByteArray answerBytes(int status, const QByteArray& reason, const QByteArray& extraHeaders) {
+    const QByteArray body = "<html>" + reason + "</html>";
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n" + extraHeaders +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
 
 } // namespace
 
@@ -20,14 +28,16 @@ QString LoopbackHost::address() const {
 
 void LoopbackHost::answer(int status, const QByteArray& reason, const QByteArray& extraHeaders) {
     behaviour = Behaviour::Answer;
-    const QByteArray body = "<html>" + reason + "</html>";
-    head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n" + extraHeaders +
-           "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
-           body;
+    head = answerBytes(status, reason, extraHeaders);
 }
 
 void LoopbackHost::redirectTo(const QString& location) {
     answer(302, "Found", "Location: " + location.toUtf8() + "\r\n");
+}
+
+void LoopbackHost::redirectChain(int hops) {
+    behaviour = Behaviour::Chain;
+    chainHops = hops;
 }
 
 void LoopbackHost::closeAtOnce() {
@@ -40,31 +50,43 @@ void LoopbackHost::neverAnswer() {
 
 void LoopbackHost::endlessBody() {
     behaviour = Behaviour::EndlessBody;
-    head = "HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\nConnection: close\r\n\r\n";
+    head = "HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\n";
 }
 
 void LoopbackHost::accept() {
     while (QTcpSocket* socket = server.nextPendingConnection()) {
+        ++connections;
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
     }
 }
 
-// The head of a request is read whole before the answer; its body, if any, is ignored.
-void LoopbackHost::readRequest(QTcpSocket* socket) {
-    if (socket->property("answered").toBool())
-        return;
-    QByteArray received = socket->peek(socket->bytesAvailable());
-    if (!received.contains("\r\n\r\n"))
-        return;
-    socket->readAll();
-    socket->setProperty("answered", true);
-    const QString requestLine = QString::fromLatin1(received.left(received.indexOf("\r\n")));
+// Each request's head is read whole before it is answered; a body, if any, is ignored. The
+// connection stays open for the next request, as long as the client keeps it.
+void LoopbackHost::readRequests(QTcpSocket* socket) {
+    while (socket->state() == QAbstractSocket::ConnectedState) {
+        const QByteArray received = socket->peek(socket->bytesAvailable());
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        socket->read(end + 4);
+        answerRequest(socket, received.left(end));
+    }
+}
+
+void LoopbackHost::answerRequest(QTcpSocket* socket, const QByteArray& requestHead) {
+    const QList<QByteArray> lines = requestHead.split('\n');
+    const QString requestLine = QString::fromLatin1(lines.first().trimmed());
     requestLines << requestLine;
+    for (const QByteArray& line : lines)
+        if (line.toLower().startsWith("user-agent:"))
+            userAgents << QString::fromLatin1(line.mid(line.indexOf(':') + 1).trimmed());
     switch (behaviour) {
     case Behaviour::Answer:
         socket->write(head);
-        socket->disconnectFromHost();
+        break;
+    case Behaviour::Chain:
+        socket->write(chainAnswer(requestLine));
         break;
     case Behaviour::CloseAtOnce:
         socket->abort();
@@ -79,6 +101,20 @@ void LoopbackHost::readRequest(QTcpSocket* socket) {
         break;
     }
     emit requestReceived(requestLine);
+}
+
+QByteArray LoopbackHost::chainAnswer(const QString& requestLine) const {
+    QUrl target(QStringLiteral("http://host") + requestLine.section(QLatin1Char(' '), 1, 1));
+    QUrlQuery query(target);
+    const int hop = query.queryItemValue(QStringLiteral("h")).toInt();
+    if (hop >= chainHops)
+        return answerBytes(200, "OK", {});
+    query.removeAllQueryItems(QStringLiteral("h"));
+    query.addQueryItem(QStringLiteral("h"), QString::number(hop + 1));
+    target.setQuery(query);
+    return answerBytes(302, "Found",
+                       "Location: " + target.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+                           "\r\n");
 }
 
 // A little more whenever the last piece has gone, so the server's memory stays small too.

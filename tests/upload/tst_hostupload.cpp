@@ -2,6 +2,7 @@
 // answer, redirects kept on the host, a bounded wait and a bounded body; the settings that
 // choose the mode and the wait, and the refusals before anything is sent.
 #include "base/failure.h"
+#include "base/version.h"
 #include "loopbackhost.h"
 #include "upload/hostupload.h"
 
@@ -125,6 +126,40 @@ private slots:
         QCOMPARE(outcome.kind, Kind::RedirectedAway);
         QCOMPARE(outcome.status, 302);
         QVERIFY(elsewhere.requestLines.isEmpty());
+    }
+
+    void redirectChains_data() {
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("status");
+        QTest::newRow("2 hops") << 2 << Kind::Accepted << 200;
+        QTest::newRow("5 hops, the most followed") << 5 << Kind::Accepted << 200;
+        QTest::newRow("6 hops") << 6 << Kind::TooManyRedirects << 302;
+    }
+
+    // On a host that keeps its connection open, the program follows each hop itself: one
+    // request a hop, none repeated, all on one connection, each naming the program. The sixth
+    // redirect is not followed, and the chain ends in a failure.
+    void redirectChains() {
+        QFETCH(int, hops);
+        QFETCH(int, status);
+        LoopbackHost host;
+        host.redirectChain(hops);
+
+        const UploadOutcome outcome = requestFromHost(pageOf(host), 10s);
+
+        QTEST(outcome.kind, "kind");
+        QCOMPARE(outcome.status, status);
+        QStringList expected{"GET /WB2HP/WB2HPD020.jsp?checkDate=515153 HTTP/1.1"};
+        for (int hop = 1; hop <= std::min(hops, 5); ++hop)
+            expected << QStringLiteral("GET /WB2HP/WB2HPD020.jsp?checkDate=515153&h=%1 HTTP/1.1")
+                            .arg(hop);
+        QCOMPARE(host.requestLines, expected);
+        QCOMPARE(host.connections, 1);
+        QCOMPARE(host.userAgents,
+                 QStringList(expected.size(), QStringLiteral("ROZAV/") + Version::number()));
+        if (!outcome.succeeded())
+            QVERIFY(outcome.text().contains(QStringLiteral("302 Found")));
     }
 
     void settings_data() {
