@@ -4,6 +4,7 @@
 // A string built of parts splits back into them, and its masked form holds no piece of a
 // password.
 #include "base/failure.h"
+#include "base/secrets.h"
 #include "db/connectionstring.h"
 #include "fuzzing.h"
 
@@ -20,11 +21,6 @@ const char16_t kBlanks[] = {u' ', u'\t', u'\u00A0', u'\u3000'};
 // Put between every two characters of a built password and found nowhere else: a masked string
 // holding it shows a piece of a password.
 const QChar kMark(0xE000);
-
-bool isPasswordKey(const QString& key) {
-    return key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
-           key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0;
-}
 
 QString padding(FuzzedDataProvider& data) {
     QString blanks;
@@ -72,7 +68,7 @@ void checkMasking(const QString& text) {
     } catch (const Failure&) {
         return;
     }
-    const QString masked = maskPassword(text);
+    const QString masked = maskSecrets(text);
     const QList<ConnectionPart> maskedParts =
         splitOrFail(masked, "the masked string splits", text + " -> " + masked);
     fuzzing::check(maskedParts.size() == parts.size(), "masking keeps every part",
@@ -80,11 +76,14 @@ void checkMasking(const QString& text) {
     for (qsizetype i = 0; i < parts.size(); ++i) {
         fuzzing::check(maskedParts[i].key == parts[i].key, "masking keeps every key",
                        text + " -> " + masked);
-        const QString expected =
-            isPasswordKey(parts[i].key) ? QStringLiteral("****") : parts[i].value;
-        fuzzing::check(maskedParts[i].value == expected,
-                       "a password shows as ****, every other value as it is",
-                       text + " -> " + masked);
+        // A value holding secrets of its own (Extended Properties) has them masked, or is
+        // masked whole; every other value is as it was.
+        const QString& value = parts[i].value;
+        const bool holdsSecrets = maskSecrets(value) != value;
+        const QString expected = isSecretKey(parts[i].key) ? QStringLiteral("****") : value;
+        fuzzing::check(
+            holdsSecrets ? maskedParts[i].value != value : maskedParts[i].value == expected,
+            "a password shows as ****, every other value as it is", text + " -> " + masked);
     }
 
     const QString kept = withoutPassword(text);
@@ -92,7 +91,7 @@ void checkMasking(const QString& text) {
         splitOrFail(kept, "the string without passwords splits", text + " -> " + kept);
     qsizetype next = 0;
     for (const ConnectionPart& part : parts) {
-        if (isPasswordKey(part.key))
+        if (isSecretKey(part.key))
             continue;
         fuzzing::check(next < keptParts.size() && keptParts[next].key == part.key &&
                            keptParts[next].value == part.value,
@@ -118,7 +117,7 @@ void checkBuiltString(FuzzedDataProvider& data) {
     for (int n = data.ConsumeIntegralInRange(0, 6); n > 0; --n) {
         const QString key = QString::fromLatin1(kKeys[data.ConsumeIntegralInRange<size_t>(0, 9)]);
         QString value = fuzzing::consumeText(data, 40).remove(kMark);
-        if (isPasswordKey(key))
+        if (isSecretKey(key))
             value = marked(value);
         text += QLatin1Char(';') + padding(data) + anyCase(data, key) + padding(data) +
                 QLatin1Char('=') + connectionStringValue(value);
@@ -136,7 +135,7 @@ void checkBuiltString(FuzzedDataProvider& data) {
         fuzzing::check(split[i].value == parts[i].value, "each value comes back", text);
     }
     checkMasking(text);
-    const QString masked = maskPassword(text);
+    const QString masked = maskSecrets(text);
     fuzzing::check(!masked.contains(kMark), "no piece of a password is shown",
                    text + " -> " + masked);
     fuzzing::check(!withoutPassword(text).contains(kMark), "no piece of a password is kept", text);

@@ -3,6 +3,7 @@
 #include "base/errorlog.h"
 #include "base/failure.h"
 #include "base/globals.h"
+#include "base/secrets.h"
 #include "base/settings.h"
 #include "db/connectionstring.h"
 #include "db/dbclient.h"
@@ -22,7 +23,7 @@ QString askPassword(const QString& connectionString) {
     const QString placeholder =
         ReadIni(globals().IniFile, QStringLiteral("PARAM"), QStringLiteral("GCNTPasswordHint"));
     QString answer;
-    dialogs().passwordBox(maskPassword(connectionString), QStringLiteral("資料庫連線密碼"),
+    dialogs().passwordBox(maskSecrets(connectionString), QStringLiteral("資料庫連線密碼"),
                           placeholder, answer);
     return answer;
 }
@@ -85,7 +86,7 @@ bool basADODB_InitINIgCNT() {
                             QStringLiteral(";");
     if (!ConnectADO(connectionString, gCNT())) {
         // The string as it was used, but never a password in the clear.
-        dialogs().messageBox(QStringLiteral("連線失敗!") + kCrLf + maskPassword(connectionString) +
+        dialogs().messageBox(QStringLiteral("連線失敗!") + kCrLf + maskSecrets(connectionString) +
                                  kCrLf + QStringLiteral("請檢查GCNT設定:") + globals().IniFile,
                              DialogsPort::Icon::None, kProgramTitle);
         return false;

@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "base/globals.h"
+#include "base/secrets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -276,79 +277,15 @@ QString connectionStringValue(const QString& value) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-namespace {
-
-// Where one key=value part lies in the text: from its first character to the one before its
-// ";" (or the end), the value's first character after the blanks that follow "=". Read as
-// splitConnectionString reads a part, but it never fails: a stretch without "=" is no part, and
-// an unclosed quote runs to the end of the text.
-struct PartSpan {
-    QString key;
-    qsizetype begin;
-    qsizetype value;
-    qsizetype end;
-};
-
-QList<PartSpan> partSpans(const QString& text) {
-    QList<PartSpan> spans;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const qsizetype separator = text.indexOf(QLatin1Char(';'), i);
-        const qsizetype equals = text.indexOf(QLatin1Char('='), i);
-        if (equals < 0 || (separator >= 0 && separator < equals)) {
-            i = separator < 0 ? n : separator + 1;
-            continue;
-        }
-        PartSpan span{text.mid(i, equals - i).trimmed(), i, equals + 1, n};
-        while (span.value < n && text.at(span.value).isSpace())
-            ++span.value;
-        qsizetype j = span.value;
-        const QChar open = j < n ? text.at(j) : QChar();
-        if (open == QLatin1Char('"') || open == QLatin1Char('\'') || open == QLatin1Char('{')) {
-            const QChar close = open == QLatin1Char('{') ? QLatin1Char('}') : open;
-            for (++j; j < n; ++j) {
-                if (text.at(j) != close)
-                    continue;
-                if (j + 1 < n && text.at(j + 1) == close)
-                    ++j;
-                else
-                    break;
-            }
-        }
-        const qsizetype end = j < n ? text.indexOf(QLatin1Char(';'), j) : -1;
-        span.end = end < 0 ? n : end;
-        spans << span;
-        i = span.end + 1;
-    }
-    return spans;
-}
-
-bool isPasswordPart(const PartSpan& span) {
-    return span.key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
-           span.key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
-// Both work on the parts as the connection reads them, so a value that merely holds
-// "Password=" stays as it is and no piece of a quoted password is left over.
-QString maskPassword(const QString& connectionString) {
-    QString masked = connectionString;
-    const QList<PartSpan> spans = partSpans(connectionString);
-    for (auto span = spans.crbegin(); span != spans.crend(); ++span)
-        if (isPasswordPart(*span))
-            masked.replace(span->value, span->end - span->value, QStringLiteral("****"));
-    return masked;
-}
-
+// Works on the parts as the connection reads them, so a value that merely holds "Password="
+// stays as it is and no piece of a quoted password is left over.
 QString withoutPassword(const QString& connectionString) {
     QString kept = connectionString;
-    const QList<PartSpan> spans = partSpans(connectionString);
-    for (auto span = spans.crbegin(); span != spans.crend(); ++span)
-        if (isPasswordPart(*span)) {
-            const qsizetype from = span->begin > 0 ? span->begin - 1 : span->begin; // its ";"
-            kept.remove(from, span->end - from);
+    const QList<TextPart> parts = textParts(connectionString);
+    for (auto part = parts.crbegin(); part != parts.crend(); ++part)
+        if (isSecretKey(part->key)) {
+            const qsizetype from = part->begin > 0 ? part->begin - 1 : part->begin; // its ";"
+            kept.remove(from, part->end - from);
         }
     return kept.startsWith(QLatin1Char(';')) ? kept.mid(1) : kept;
 }

@@ -36,12 +36,9 @@ QList<ConnectionPart> splitConnectionString(const QString& connectionString);
 // a separator or a quote, or begins or ends with a blank; otherwise as it is.
 QString connectionStringValue(const QString& value);
 
-// The string without its password parts, as an open ADO connection reports it back.
+// The string without its secret parts (isSecretKey), as an open ADO connection reports it back.
+// Boxes and logs show a connection string through maskSecrets (base/secrets.h).
 QString withoutPassword(const QString& connectionString);
-
-// The string with the value of every password part replaced by "****", as boxes and logs show
-// it: a secret is never shown or written in the clear. Works on malformed strings too.
-QString maskPassword(const QString& connectionString);
 
 // Throws Failure when the string is malformed, the provider unknown or its driver not installed;
 // the message names what is missing.

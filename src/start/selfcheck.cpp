@@ -5,6 +5,7 @@
 #include "base/globals.h"
 #include "base/literals.h"
 #include "base/msgcatalogue.h"
+#include "base/secrets.h"
 #include "base/settings.h"
 #include "base/settingsfile.h"
 #include "base/utils.h"
@@ -131,8 +132,9 @@ public:
     }
 
 private:
+    // What was found may quote a setting or a driver's message: never a secret in the clear.
     void add(const QString& item, const QString& found, Verdict verdict) {
-        items.append({item, found, verdict});
+        items.append({item, maskSecrets(found), verdict});
     }
 
     QString setting(const QString& key) const { return ReadIni(iniFile, kParam, key); }
@@ -308,7 +310,7 @@ private:
     bool checkDatabase() {
         const QString item = QStringLiteral("資料庫");
         const QString connection = setting(QStringLiteral("GCNT"));
-        const QString shown = maskPassword(connection);
+        const QString shown = maskSecrets(connection);
         if (connection.isEmpty()) {
             add(item, QStringLiteral("未設定連線字串 (GCNT): 沒有資料庫，無法讀取點單"),
                 Verdict::Blocking);
@@ -324,8 +326,8 @@ private:
             gCNT().open(connection, 10, Connection::Purpose::CheckOnly);
         } catch (const Failure& failure) {
             add(item,
-                QStringLiteral("連線失敗: ") + maskPassword(failure.message) +
-                    QStringLiteral(" (") + shown + QStringLiteral(")"),
+                QStringLiteral("連線失敗: ") + maskSecrets(failure.message) + QStringLiteral(" (") +
+                    shown + QStringLiteral(")"),
                 Verdict::Blocking);
             return false;
         }

@@ -2,30 +2,22 @@
 
 #include "base/big5.h"
 #include "base/failure.h"
+#include "base/secrets.h"
 #include "base/settingsfile.h"
-#include "db/connectionstring.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextStream>
 
 namespace {
 
-const QString kMask = QStringLiteral("****");
-
-bool isSecretKey(const QString& key) {
-    return key.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
-           key.contains(QLatin1String("pwd"), Qt::CaseInsensitive) ||
-           key.compare(QLatin1String("BatchKeyCode"), Qt::CaseInsensitive) == 0;
-}
-
-// A "key=value" line with its value masked as shownSettingValue does; other lines as they are.
+// Any line with an equals sign masked as a "key=value" line, whatever stands before its key: a
+// commented-out or renamed line (";GCNT=...", "GCNT_OLD=...") holds the same secrets.
 QString shownLine(const QString& line) {
-    const QString trimmed = line.trimmed();
     const qsizetype equals = line.indexOf(QLatin1Char('='));
-    if (equals <= 0 || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('[')))
+    if (equals <= 0)
         return line;
-    const QString key = line.left(equals).trimmed();
-    return line.left(equals + 1) + shownSettingValue(key, line.mid(equals + 1));
+    return line.left(equals + 1) + shownSettingValue(line.left(equals), line.mid(equals + 1));
 }
 
 QString decoded(const QByteArray& content, SettingsContent kind) {
@@ -40,9 +32,7 @@ QString decoded(const QByteArray& content, SettingsContent kind) {
 QString shownSettingValue(const QString& key, const QString& value) {
     if (value.trimmed().isEmpty())
         return value;
-    if (key.compare(QLatin1String("GCNT"), Qt::CaseInsensitive) == 0)
-        return maskPassword(value);
-    return isSecretKey(key) ? kMask : value;
+    return isSecretKey(key) ? QStringLiteral("****") : maskSecrets(value);
 }
 
 bool printSettings(const QString& iniFile, QTextStream& out, QTextStream& err) {
@@ -65,14 +55,13 @@ bool printSettings(const QString& iniFile, QTextStream& out, QTextStream& err) {
             << Qt::endl;
     if (kind == SettingsContent::Truncated)
         err << QStringLiteral("注意: 設定檔不完整，最後一個字被截斷。") << Qt::endl;
-    QStringList lines = decoded(content, kind).split(QLatin1Char('\n'));
+    // A lone CR ends a line too: printed, it would carry the rest back over a masked line.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = decoded(content, kind).split(lineEnd);
     if (lines.constLast().isEmpty())
         lines.removeLast(); // the line end of the last line starts no line of its own
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString& line : lines)
         out << shownLine(line) << '\n';
-    }
     out.flush();
     return true;
 }

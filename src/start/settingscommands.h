@@ -8,10 +8,10 @@ class QTextStream;
 // of section [PARAM] written in Big5. What a command found goes to `out`, why it failed to `err`,
 // both in Traditional Chinese.
 
-// How a settings value may be shown on a screen or in a report: the password parts of a
-// connection string (GCNT) as "****", and the whole value of a secret key (one whose name holds
-// "Password" or "PWD", the password box's starting text GCNTPasswordHint, the batch key's
-// decoding key BatchKeyCode) as "****". An empty value stays empty, so a missing secret shows.
+// How a settings value may be shown on a screen or in a report: the whole value of a secret key
+// (isSecretKey: a name holding "Password" or "PWD", the batch key's decoding key BatchKeyCode) as
+// "****", the secrets inside any other value (a connection string's passwords) masked by
+// maskSecrets. An empty value stays empty, so a missing secret shows.
 QString shownSettingValue(const QString& key, const QString& value);
 
 // Prints the settings file line by line, decoded, secrets masked. A file saved as UTF-8 is

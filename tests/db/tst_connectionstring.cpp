@@ -1,5 +1,6 @@
 #include "base/failure.h"
 #include "base/globals.h"
+#include "base/secrets.h"
 #include "db/connectionstring.h"
 
 #include <QTemporaryDir>
@@ -238,15 +239,18 @@ private slots:
         QTest::newRow("twice") << "Password=a;PWD=b"
                                << "Password=****;PWD=****"
                                << "";
-        QTest::newRow("other keys untouched") << "OldPassword=x;Provider=Y"
-                                              << "OldPassword=x;Provider=Y"
-                                              << "OldPassword=x;Provider=Y";
+        QTest::newRow("any key holding a password") << "OldPassword=x;Provider=Y"
+                                                    << "OldPassword=****;Provider=Y"
+                                                    << "Provider=Y";
+        QTest::newRow("other keys untouched") << "Pass=x;Provider=Y"
+                                              << "Pass=x;Provider=Y"
+                                              << "Pass=x;Provider=Y";
         QTest::newRow("text after the closing brace") << "DSN=a;PWD={x}y;UID=u"
                                                       << "DSN=a;PWD=****;UID=u"
                                                       << "DSN=a;UID=u";
-        QTest::newRow("password key inside another value")
+        QTest::newRow("password key inside another value, masked there too")
             << "A='x;PWD=\"';Password=\"se;cret\";B=1"
-            << "A='x;PWD=\"';Password=****;B=1"
+            << "A='x;PWD=****';Password=****;B=1"
             << "A='x;PWD=\"';B=1";
         QTest::newRow("ideographic blank before the key")
             << QStringLiteral("Provider=SQLOLEDB;\u3000Password=secret")
@@ -258,7 +262,7 @@ private slots:
     }
     void passwords() {
         QFETCH(QString, text);
-        QTEST(maskPassword(text), "masked");
+        QTEST(maskSecrets(text), "masked");
         QTEST(withoutPassword(text), "withoutPassword");
     }
 

@@ -74,6 +74,18 @@ private slots:
         QTest::newRow("plain value") << "CustName"
                                      << "歐恩"
                                      << "歐恩";
+        QTest::newRow("ODBC password in Extended Properties")
+            << "GCNT"
+            << "Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=s3cretEP\""
+            << "Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=****\"";
+        QTest::newRow("Access database password")
+            << "GCNT"
+            << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=s3cret"
+            << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=****";
+        QTest::newRow("a connection string under another key")
+            << "GCNT_OLD"
+            << "Provider=SQLOLEDB;Password=s3cret"
+            << "Provider=SQLOLEDB;Password=****";
     }
     void shownValue() {
         QFETCH(QString, key);
@@ -139,10 +151,37 @@ private slots:
         QCOMPARE(fileBytes(iniFile()), before);
     }
 
+    // Every line that holds a secret is masked, whatever its key or comment mark; a lone CR
+    // ends a line as CR LF and LF do, so nothing after it rides along unmasked.
+    void printsEveryLineWithASecretMasked() {
+        writeBytes(iniFile(),
+                   Big5::fromUnicode(QStringLiteral(
+                       "[PARAM]\r\n"
+                       ";GCNT=Provider=SQLOLEDB;Password=s3cretA\r\n"
+                       "GCNT_OLD=Provider=SQLOLEDB;PWD=s3cretB\n"
+                       "# BatchKeyCode=s3cretC\r"
+                       "CustName=歐恩\rBatchKeyCode=s3cretD;x\r\n"
+                       "GCNT=Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=s3cretEP\"\r\n")));
+        QVERIFY(printSettings(iniFile(), out, err));
+        QCOMPARE(output,
+                 QStringLiteral("[PARAM]\n"
+                                ";GCNT=Provider=SQLOLEDB;Password=****\n"
+                                "GCNT_OLD=Provider=SQLOLEDB;PWD=****\n"
+                                "# BatchKeyCode=****\n"
+                                "CustName=歐恩\n"
+                                "BatchKeyCode=****\n"
+                                "GCNT=Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=****\"\n"));
+    }
+
     void setMasksTheSecretItWrote() {
         QVERIFY(setSetting(iniFile(), "BatchKeyCode", "NEWKEY", out, err));
         QVERIFY(!output.contains("NEWKEY"));
         QCOMPARE(ReadIni(iniFile(), "PARAM", "BatchKeyCode"), QStringLiteral("NEWKEY"));
+        const QString connection =
+            QStringLiteral("Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=s3cretEP\"");
+        QVERIFY(setSetting(iniFile(), "GCNT", connection, out, err));
+        QVERIFY2(!output.contains("s3cretEP"), qPrintable(output));
+        QCOMPARE(ReadIni(iniFile(), "PARAM", "GCNT"), connection);
     }
 };
 
