@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class QFile;
+
 // The thin layer standing in for the Windows services the program uses. Each service is a small
 // interface with a real implementation and a fake in tests/support. The services that need no
 // display are built on Qt Core (platform.cpp, with what differs between the systems in
@@ -111,3 +113,9 @@ void shareNewFilesWithGroup();
 // Whether a window can be shown at all: on a POSIX system a display (X11 or Wayland) or a Qt
 // platform named in the environment; Windows always has its desktop.
 bool hasDisplay();
+
+// Opens the file for appending, creating it when missing, without following a symbolic link at
+// its name: a log that is a link is not written through, so nobody who may put files beside the
+// program can turn its writes onto a file of someone else's.
+enum class AppendOpening { Opened, IsLink, Failed };
+AppendOpening openForAppending(QFile& file);

@@ -8,6 +8,7 @@
 #include <QSerialPort>
 #include <QSettings>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -87,4 +88,16 @@ bool hasDisplay() {
         if (!qEnvironmentVariableIsEmpty(name))
             return true;
     return false;
+}
+
+AppendOpening openForAppending(QFile& file) {
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return errno == ELOOP ? AppendOpening::IsLink : AppendOpening::Failed;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return AppendOpening::Failed;
+    }
+    return AppendOpening::Opened;
 }

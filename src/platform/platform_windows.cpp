@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
 #include <QSettings>
@@ -66,6 +67,15 @@ bool closeKeepingLine(QSerialPort& port) {
 }
 
 } // namespace os
+
+// Windows opens through a link with no flag to stop it: the name is looked at first.
+AppendOpening openForAppending(QFile& file) {
+    const QFileInfo info(file.fileName());
+    if (info.isSymbolicLink() || info.isJunction())
+        return AppendOpening::IsLink;
+    return file.open(QIODevice::WriteOnly | QIODevice::Append) ? AppendOpening::Opened
+                                                               : AppendOpening::Failed;
+}
 
 QString executableSuffix() {
     return QStringLiteral(".exe");

@@ -1,5 +1,6 @@
 // The error log and the trace log: byte-exact Big5 entries with CR LF, appended; the warning
-// box, beep and mouse pointer of ErrLogMsg; entries lost silently when they cannot be written.
+// box, beep and mouse pointer of ErrLogMsg; entries lost silently when they cannot be written;
+// values that stay on their line with their secrets masked; a log that is a link refused.
 #include "base/big5.h"
 #include "base/clock.h"
 #include "base/errorlog.h"
@@ -8,8 +9,16 @@
 #include "recordingdialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+#include <cstdio>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -17,6 +26,23 @@ QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+#ifdef Q_OS_UNIX
+// What `run` writes to standard error.
+QString standardErrorOf(const std::function<void()>& run) {
+    QTemporaryFile capture;
+    if (!capture.open())
+        return {};
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(capture.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    return QString::fromLocal8Bit(fileBytes(capture.fileName()));
+}
+#endif
 
 } // namespace
 
@@ -37,6 +63,10 @@ private slots:
     void missingFolderLosesEntrySilently();
     void traceLine();
     void traceLineFailureGoesToErrorLog();
+    void logText_data();
+    void logText();
+    void valuesCannotAddLines();
+    void logThatIsALinkIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -160,6 +190,73 @@ void ErrorLogTest::traceLineFailureGoesToErrorLog() {
     QVERIFY(Big5::toUnicode(fileBytes(globals().ErrFile)).contains("處理程序: (WriteLog)"));
     QVERIFY(dialogs->calls.isEmpty());
     QCOMPARE(dialogs->beeps, 0);
+}
+
+void ErrorLogTest::logText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("line breaks") << QStringLiteral("host\r\nX\nY\rZ")
+                                 << QStringLiteral("host\\r\\nX\\nY\\rZ");
+    QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("a\\tb");
+    QTest::newRow("terminal escape")
+        << QStringLiteral("\x1b[2J\x7f") << QStringLiteral("\\x{1b}[2J\\x{7f}");
+    QTest::newRow("line separators") << QStringLiteral("a\u2028b\u2029c\u0085d")
+                                     << QStringLiteral("a\\x{2028}b\\x{2029}c\\x{85}d");
+    QTest::newRow("Windows path as it is")
+        << QStringLiteral("C:\\POS\\n.db") << QStringLiteral("C:\\POS\\n.db");
+    QTest::newRow("Chinese as it is")
+        << QStringLiteral("連線失敗 (逾時)") << QStringLiteral("連線失敗 (逾時)");
+    QTest::newRow("password") << QStringLiteral("Provider=X;Extended Properties=\"DSN=x;PWD=s3\"")
+                              << QStringLiteral(
+                                     "Provider=X;Extended Properties=\"DSN=x;PWD=****\"");
+}
+
+void ErrorLogTest::logText() {
+    QFETCH(QString, text);
+    QTEST(::logText(text), "logged");
+}
+
+// A value from the database or a host, with line breaks of its own, is one line of one entry:
+// it cannot append lines of its choosing to the log.
+void ErrorLogTest::valuesCannotAddLines() {
+    const QString forged =
+        QStringLiteral("h\r\n\r\n**記錄時間 - 99/01/01, 00:00:00 \r\n處理程序: (X)");
+    ErrLog("fmROZAV_cmdUpLoad_Click", Failure{5, forged});
+    WriteLog(forged);
+    const QString errors = Big5::toUnicode(fileBytes(globals().ErrFile));
+    QCOMPARE(errors.count(QStringLiteral("\r\n")), 6);
+    QCOMPARE(errors.count(QStringLiteral("**記錄時間")), 2);
+    QVERIFY(errors.contains(QStringLiteral("     h\\r\\n\\r\\n**記錄時間 - 99/01/01")));
+    QCOMPARE(Big5::toUnicode(fileBytes(globals().LogFile)).count(QStringLiteral("\r\n")), 1);
+}
+
+// A log that is a symbolic link, to a file of someone else's or to none yet, is not written
+// through: the target stays as it was, and standard error says why the entry is missing.
+void ErrorLogTest::logThatIsALinkIsRefused() {
+#ifdef Q_OS_UNIX
+    const QString victim = folder->filePath("victim");
+    QFile target(victim);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.write("theirs\n");
+    target.close();
+    QVERIFY(QFile::link(victim, globals().ErrFile));
+    QVERIFY(QFile::link(folder->filePath("not-yet"), globals().LogFile));
+
+    const QString said = standardErrorOf([] {
+        ErrLog("X", Failure{1, "entry"});
+        WriteLog("line");
+    });
+
+    QCOMPARE(fileBytes(victim), QByteArray("theirs\n"));
+    QVERIFY(!QFile::exists(folder->filePath("not-yet")));
+    QVERIFY(QFileInfo(globals().ErrFile).isSymLink());
+    QVERIFY2(said.contains(QStringLiteral("記錄檔是符號連結") +
+                           QStringLiteral("，為安全起見不寫入: ") + globals().ErrFile),
+             qPrintable(said));
+    QVERIFY2(said.contains(globals().LogFile), qPrintable(said));
+#else
+    QSKIP("symbolic links are made by an administrator on this system");
+#endif
 }
 
 QTEST_MAIN(ErrorLogTest)
