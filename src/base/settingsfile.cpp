@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -16,6 +17,9 @@ constexpr int kInvalidArgument = 5;
 constexpr int kOutOfMemory = 7;
 constexpr int kFileNotFound = 53;
 constexpr int kFileAccess = 75;
+
+// How long a writer waits for another one to finish with the file: a write takes milliseconds.
+constexpr int kLockWait = 10000;
 
 // One line of the file: its text runs from `begin` to `end` (without CR LF); the next line
 // starts at `next`. A line feed is never the second byte of a Big5 character.
@@ -296,19 +300,29 @@ QByteArray withIniValue(const QByteArray& content, const QString& section, const
 
 void WriteIni(const QString& path, const QString& section, const QString& key,
               const QString& value) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    // Held from the read to the rename: a second writer reads only the file the first one left,
+    // so two keys written at once both land.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWait) && lock.error() == QLockFile::LockFailedError)
+        throw Failure{kFileAccess,
+                      QStringLiteral("設定檔正由另一個程式寫入，設定值未寫入: ") + path};
     const QByteArray content = loadSettingsFile(path);
     const QByteArray changed = withIniValue(content, section, key, value);
     if (changed == content)
         return; // the value is already there: the file is left alone
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isWritable())
         throw Failure{kFileAccess,
                       QStringLiteral("設定檔所在的資料夾是唯讀的，設定值未寫入: ") + folder};
     if (!info.isWritable())
         throw Failure{kFileAccess, QStringLiteral("設定檔是唯讀的，設定值未寫入: ") + path};
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(changed) != changed.size() || !file.commit())
+    // Without the lock (no room for it) nothing is written. A full disk refuses the bytes only
+    // when the buffer goes out: the flush tells, before the rename would put a short file in the
+    // place of the whole one.
+    if (!lock.isLocked() || !file.open(QIODevice::WriteOnly) ||
+        file.write(changed) != changed.size() || !file.flush() || !file.commit())
         throw Failure{kFileAccess,
                       QStringLiteral("設定檔寫入失敗 (磁碟已滿或無法存取)，原檔未變: ") + path};
 }

@@ -4,6 +4,7 @@
 #include "base/utils.h"
 #include "vouchers/dayreport.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPageLayout>
@@ -184,19 +185,21 @@ void printDayReport(QTextDocument& document, QPagedPaintDevice& device) {
 }
 
 bool writeDayReportPdf(const DayReport& report, const QString& path, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("無法寫入報表檔 %1：%2").arg(path, file.errorString());
-        return false;
-    }
+    // Made whole in memory first (a report is some tens of kilobytes): the PDF writer does not
+    // look at what its writes return, so a disk that takes only part of the bytes would go
+    // unnoticed. Written in one piece, a short write is seen, and so is a flush that fails.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setTitle(QStringLiteral("禮券及員工點券日報表 ") + report.businessDate);
         writer.setCreator(QStringLiteral("ROZAV"));
         const std::unique_ptr<QTextDocument> document = dayReportDocument(report);
         printDayReport(*document, writer);
     } // the writer ends the PDF when it goes
-    if (!file.commit()) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf.data()) != pdf.size() || !file.flush() ||
+        !file.commit()) {
         error = QStringLiteral("無法寫入報表檔 %1：%2").arg(path, file.errorString());
         return false;
     }

@@ -5,6 +5,7 @@
 #include "base/failure.h"
 #include "base/settings.h"
 #include "base/settingsfile.h"
+#include "fullfolder.h"
 #include "readonlyfolder.h"
 
 #include <QDateTime>
@@ -64,6 +65,7 @@ private slots:
     void refusesAndLeavesTheFile();
     void refusesAMissingOrHugeFile();
     void refusesAReadOnlyFolder();
+    void fullDiskKeepsTheFile();
     void unchangedValueLeavesTheFileAlone();
     void classify_data();
     void classify();
@@ -225,6 +227,23 @@ void SettingsFileTest::refusesAReadOnlyFolder() {
     }
     QCOMPARE(fileBytes(readOnly.filePath("ROZAV.INI")), content);
     QCOMPARE(readOnly.entries(), QStringList{"ROZAV.INI"});
+}
+
+// No room for the new file: the write fails at its flush, which is reported, and the old file
+// stays whole under its name with nothing left beside it.
+void SettingsFileTest::fullDiskKeepsTheFile() {
+    const QByteArray content = big5(kKeptByHand);
+    FullFolder full({{QStringLiteral("ROZAV.INI"), content}});
+    const QStringList before = QDir(full.path()).entryList(QDir::Files);
+    try {
+        WriteIni(full.filePath("ROZAV.INI"), QStringLiteral("PARAM"), QStringLiteral("CustName"),
+                 QStringLiteral("歐恩餐飲集團信義旗艦店"));
+        QFAIL("written");
+    } catch (const Failure& failure) {
+        QVERIFY2(failure.message.contains(QStringLiteral("磁碟已滿")), qPrintable(failure.message));
+    }
+    QCOMPARE(fileBytes(full.filePath("ROZAV.INI")), content);
+    QCOMPARE(QDir(full.path()).entryList(QDir::Files), before);
 }
 
 void SettingsFileTest::unchangedValueLeavesTheFileAlone() {

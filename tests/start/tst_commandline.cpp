@@ -3,6 +3,8 @@
 // database and a host the test runs itself. Checked are the exit code, the summary line, the
 // error log, what the host was asked and the settings file's bytes.
 #include "base/big5.h"
+#include "base/settings.h"
+#include "fullfolder.h"
 #include "loopbackhost.h"
 #include "testdatabase.h"
 #include "vouchers/voucherstore.h"
@@ -17,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -103,11 +106,13 @@ public:
     // in this process can answer it meanwhile.
     Run run(const QStringList& arguments) { return run(arguments, environment()); }
 
-    Run run(const QStringList& arguments, const QProcessEnvironment& environment) {
+    // `program` is this folder's copy unless another copy is named.
+    Run run(const QStringList& arguments, const QProcessEnvironment& environment,
+            const QString& program = QString()) {
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home.path());
-        process.start(programFile(), arguments);
+        process.start(program.isEmpty() ? programFile() : program, arguments);
         if (!process.waitForStarted() ||
             !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; },
                              kRunLimitMs)) {
@@ -804,6 +809,78 @@ private slots:
         QVERIFY2(run.err.contains(reason), qPrintable(run.err));
         QCOMPARE(workstation.settingsBytes(), before);
         QCOMPARE(QDir(workstation.programFolder.path()).entryList(), filesBefore);
+    }
+
+    // Two --set of different keys at once, thirty times over: the second waits for the first to
+    // rename its file, then reads that file, so both values land every time.
+    void setAtOnce() {
+        Workstation workstation;
+        workstation.writeSettingsBytes(
+            Big5::fromUnicode(QStringLiteral("[PARAM]\r\nCustName=歐恩\r\n")));
+        for (int round = 1; round <= 30; ++round) {
+            const QString value = QString::number(round);
+            QProcess first;
+            QProcess second;
+            for (QProcess* process : {&first, &second})
+                process->setProcessEnvironment(workstation.environment());
+            first.start(workstation.programFile(), {QStringLiteral("--set"), "PairA", value});
+            second.start(workstation.programFile(), {QStringLiteral("--set"), "PairB", value});
+            QVERIFY(first.waitForFinished(kRunLimitMs) && second.waitForFinished(kRunLimitMs));
+            QCOMPARE(first.exitCode(), 0);
+            QCOMPARE(second.exitCode(), 0);
+            QCOMPARE(ReadIni(workstation.iniFile(), "PARAM", "PairA"), value);
+            QCOMPARE(ReadIni(workstation.iniFile(), "PARAM", "PairB"), value);
+        }
+        QCOMPARE(ReadIni(workstation.iniFile(), "PARAM", "CustName"), QStringLiteral("歐恩"));
+        QVERIFY(!QFile::exists(workstation.iniFile() + QStringLiteral(".lock")));
+    }
+
+    // On a full disk (a small file system filled to its last block, or with 16 KB left, holding
+    // a copy of the program, its settings file and yesterday's report) --set and --report end
+    // with their exit codes and failure texts, and both files stay whole.
+    void fullDisk_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // on standard output or error
+        QTest::newRow("--set, full")
+            << "--set" << qint64(0) << 7 << "設定檔寫入失敗 (磁碟已滿或無法存取)";
+        QTest::newRow("--report, full") << "--report" << qint64(0) << 6 << "日報表: 失敗";
+        QTest::newRow("--report, 16 KB free")
+            << "--report" << qint64(16 * 1024) << 6 << "日報表: 失敗";
+    }
+    void fullDisk() {
+        QFETCH(QString, command);
+        QFETCH(qint64, room);
+        QFETCH(QString, said);
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        Workstation workstation;
+        workstation.writeSettings(QString());
+        storeVouchers(workstation.db);
+        const QByteArray settings = workstation.settingsBytes();
+        const QByteArray report = "%PDF-1.4 yesterday " + QByteArray(8000, 'x');
+        FullFolder full(
+            {{QStringLiteral("ROZAV.INI"), settings}, {QStringLiteral("day.pdf"), report}},
+            {{QStringLiteral("ROZAV"), workstation.programFile()}}, room);
+        if (!full.isMounted())
+            QSKIP("no small file system could be mounted here");
+        const QStringList arguments =
+            command == QLatin1String("--set")
+                ? QStringList{command, QStringLiteral("CustName"), QStringLiteral("歐恩信義店")}
+                : QStringList{command, full.filePath(QStringLiteral("day.pdf"))};
+
+        const Run run = workstation.run(arguments, workstation.environment(),
+                                        full.filePath(QStringLiteral("ROZAV")));
+
+        QTEST(run.exitCode, "exitCode");
+        QVERIFY2((run.out + run.err).contains(said), qPrintable(run.out + run.err));
+        QFile settingsFile(full.filePath(QStringLiteral("ROZAV.INI")));
+        QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+        QCOMPARE(settingsFile.readAll(), settings);
+        QFile reportFile(full.filePath(QStringLiteral("day.pdf")));
+        QVERIFY(reportFile.open(QIODevice::ReadOnly));
+        QCOMPARE(reportFile.readAll(), report);
     }
 
     // The window holds the single-copy lock of the session; the command line takes none.

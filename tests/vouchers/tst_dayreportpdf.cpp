@@ -1,6 +1,7 @@
 // The end-of-day report on paper: the PDF's text as a reader extracts it (pdftotext), the file
 // written whole or not at all, and the report window's preview.
 #include "db/dbclient.h"
+#include "fullfolder.h"
 #include "print/dayreportdocument.h"
 #include "print/frmprint.h"
 #include "recordingdialogs.h"
@@ -161,6 +162,32 @@ private slots:
         QVERIFY2(error.contains(path), qPrintable(error));
         QVERIFY(!QFileInfo(path).isFile());
         QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    }
+
+    // Too little room for the new PDF (none, or 16 KB, where a writer that does not look at
+    // what its writes return would leave a cut file): the failure is reported, and yesterday's
+    // report stays whole under its name with nothing left beside it.
+    void fullDiskKeepsTheOldReport_data() {
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("full") << qint64(0);
+        QTest::newRow("16 KB free") << qint64(16 * 1024);
+    }
+    void fullDiskKeepsTheOldReport() {
+        QFETCH(qint64, room);
+        storeVoucherRecord(*db, kDay, QStringLiteral("B000000001"), QStringLiteral("VR"),
+                           QStringLiteral("V500"), QStringLiteral("500"));
+        const DayReport shown = report();
+        const QByteArray old = "%PDF-1.4 yesterday " + QByteArray(8000, 'x');
+        FullFolder full({{QStringLiteral("day.pdf"), old}}, {}, room);
+        const QStringList before = QDir(full.path()).entryList(QDir::Files | QDir::Hidden);
+        const QString path = full.filePath(QStringLiteral("day.pdf"));
+        QString error;
+        QVERIFY(!writeDayReportPdf(shown, path, error));
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), old);
+        QCOMPARE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden), before);
     }
 
     void reportWindowPreviewsAndSaves() {
