@@ -171,6 +171,9 @@ std::unique_ptr<QTextDocument> dayReportDocument(const DayReport& report) {
     QFont font(QStringLiteral("標楷體"));
     font.setPointSizeF(10);
     document->setDefaultFont(font);
+    // The Kai face has no bold weight: a bold heading would be drawn twice, slightly shifted,
+    // and text taken from the PDF would hold it twice. Headings stand out by their size.
+    document->setDefaultStyleSheet(QStringLiteral("h2, h3, th { font-weight: normal; }"));
     const QImage image = logo(report.outlet.logoPath);
     if (!image.isNull())
         document->addResource(QTextDocument::ImageResource, kLogoUrl, image);

@@ -35,6 +35,25 @@ QString pdfText(const QString& path) {
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
+// The streams of a PDF (pages, fonts), unpacked: the PDF writer packs each with zlib.
+QByteArrayList pdfStreams(const QByteArray& pdf) {
+    QByteArrayList streams;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at)) {
+        const qsizetype begin = at + 7;
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0)
+            break;
+        QByteArray packed = pdf.mid(begin, end - begin);
+        // qUncompress wants the unpacked size ahead of the data; a guess, which it grows.
+        const quint32 guess = quint32(packed.size()) * 16;
+        packed.prepend(char(guess & 0xFF)).prepend(char((guess >> 8) & 0xFF));
+        packed.prepend(char((guess >> 16) & 0xFF)).prepend(char(guess >> 24));
+        streams << qUncompress(packed);
+        at = end + 9;
+    }
+    return streams;
+}
+
 // The first line of `text` holding `needle`, its blanks between columns made single; empty when
 // there is none.
 QString lineWith(const QString& text, const QString& needle) {
@@ -122,6 +141,24 @@ private slots:
         const QString text = writePdf(report());
         QVERIFY(text.contains(QStringLiteral("本營業日沒有任何禮券或員工點券記錄")));
         QCOMPARE(lineWith(text, QStringLiteral("禮券合計")), QStringLiteral("禮券合計 0 0"));
+    }
+
+    // The layout's faces have no bold weight. A heading drawn in bold anyway is put on the page
+    // twice, the second time as a span whose text is marked empty: readers that honour the mark
+    // (pdftotext) show it once, others (MuPDF) twice. So: each heading once, and no such span.
+    void headingsAreDrawnOnce() {
+        const QString text = writePdf(report());
+        for (const QString& heading :
+             {QStringLiteral("禮券及員工點券日報表"), QStringLiteral("與點單核對（未結帳點單）"),
+              QStringLiteral("重複使用的員工點券"), QStringLiteral("上傳檔金額")})
+            QVERIFY2(text.count(heading) == 1, qPrintable(heading));
+        QFile pdf(folder.filePath(QStringLiteral("day.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArrayList pages = pdfStreams(pdf.readAll());
+        QVERIFY(std::any_of(pages.cbegin(), pages.cend(),
+                            [](const QByteArray& page) { return page.contains(" Tj"); }));
+        for (const QByteArray& page : pages)
+            QVERIFY(!page.contains("/ActualText <>"));
     }
 
     void emptyBillAndNamelessCompanyAreMarked() {
