@@ -282,6 +282,22 @@ ResultSet Connection::query(const QString& sql) {
     return ResultSet(std::move(data));
 }
 
+void Connection::eachRow(const QString& sql, const std::function<void(const FetchedRow&)>& take) {
+    QSqlQuery query = send(sql, true);
+    const FetchedRow row(query);
+    while (query.next())
+        take(row);
+    if (query.lastError().isValid())
+        throw databaseFailure(query.lastError(), sql);
+}
+
+int FetchedRow::fieldIndex(const QString& fieldName) const {
+    const int field = query.record().indexOf(fieldName);
+    if (field < 0)
+        throw Failure{3265, QStringLiteral("找不到欄位 ") + fieldName};
+    return field;
+}
+
 int Connection::execute(const QString& sql) {
     return send(sql, false).numRowsAffected();
 }

@@ -48,6 +48,20 @@ private:
     int position = 0;
 };
 
+// One row of an answer while the driver fetches it (Connection::eachRow).
+class FetchedRow {
+public:
+    QVariant value(int field) const { return query.value(field); }
+    // The position of a field by its name, any letter case; throws Failure when there is none.
+    int fieldIndex(const QString& fieldName) const;
+
+private:
+    friend class Connection;
+    explicit FetchedRow(const QSqlQuery& query)
+        : query(query) {}
+    const QSqlQuery& query;
+};
+
 class Connection {
 public:
     Connection();
@@ -87,6 +101,9 @@ public:
 
     ResultSet query(const QString& sql); // a statement that returns rows
     int execute(const QString& sql);     // a statement that changes rows: rows affected
+    // A statement that returns rows, each handed to `take` as the driver fetches it: nothing of
+    // the answer is held but what `take` keeps. Throws Failure as query() does.
+    void eachRow(const QString& sql, const std::function<void(const FetchedRow&)>& take);
 
     // Inside a transaction on PostgreSQL one failing statement aborts the whole transaction, and
     // its COMMIT then quietly rolls everything back. Between these two calls every statement

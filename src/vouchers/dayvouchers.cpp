@@ -8,7 +8,6 @@
 #include "vouchers/dayreport.h"
 
 #include <QSet>
-#include <algorithm>
 
 #include <optional>
 
@@ -92,28 +91,24 @@ VoucherStore::Day DayVouchers::day() const {
 }
 
 void DayVouchers::listDay() {
+    // Each voucher goes to its page's list as its row is fetched: the day's answer is never held
+    // beside the vouchers built from it, which is where a busy day's listing peaked.
+    // A listing that fails midway keeps the rows it listed.
+    QList<Voucher> gifts;
+    QList<Voucher> coupons;
+    bool whole = true;
     try {
-        QList<Voucher> listed = store.listDay(posSettings().BusinessDate);
-        const auto isGift = [](const Voucher& voucher) {
-            return voucher.payCode == PayCode::GiftVoucher;
-        };
-        // Each page's list is sized once: grown voucher by voucher, a busy day's lists would
-        // pass through many blocks, and the listing's memory peak is here.
-        const qsizetype giftCount = std::count_if(listed.cbegin(), listed.cend(), isGift);
-        QList<Voucher> gifts;
-        QList<Voucher> coupons;
-        gifts.reserve(giftCount);
-        coupons.reserve(listed.size() - giftCount);
-        for (Voucher& voucher : listed)
-            (isGift(voucher) ? gifts : coupons).append(std::move(voucher));
-        listed = {};
-        giftVouchers.append(std::move(gifts));
-        staffCoupons.append(std::move(coupons));
+        store.listDay(posSettings().BusinessDate, [&](Voucher&& voucher) {
+            (voucher.payCode == PayCode::GiftVoucher ? gifts : coupons).append(std::move(voucher));
+        });
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("fmROZAV_GetORNData"), failure);
-        return;
+        whole = false;
     }
-    markRepeatedCoupons();
+    giftVouchers.append(std::move(gifts));
+    staffCoupons.append(std::move(coupons));
+    if (whole)
+        markRepeatedCoupons();
 }
 
 // A staff coupon is redeemed once: one whose company and number are stored on another record

@@ -37,6 +37,9 @@ struct Voucher {
     QString payRef() const;
 };
 
+// Its texts and numbers may move in memory as they are: a page's list grows without copying.
+Q_DECLARE_TYPEINFO(Voucher, Q_RELOCATABLE_TYPE);
+
 // The key of a voucher with the bill and reference given; the one place the format is made.
 QString voucherKey(const QString& bill, const QString& reference);
 

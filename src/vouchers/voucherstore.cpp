@@ -8,6 +8,9 @@
 
 #include <QStringBuilder>
 
+#include <array>
+#include <optional>
+
 namespace {
 
 const QString kSep = QStringLiteral(", ");
@@ -84,17 +87,26 @@ bool isSqlite(const QString& dbType) {
 
 // The indexes: the three every ORN_TK has had, then the day's listing in its order and the
 // search for the records of one coupon. SQL Server's names carry the owner.
+//
+// The repeat check looks for the records of a coupon by the characters 11 to 16 of PAY_REF
+// (dayreport.cpp); SQLite and PostgreSQL index that expression itself. SQL Server could only
+// through a computed column, which would change the table the host reads: there the check goes
+// by the pay code's index, as it always has.
 QStringList indexStatements(const QString& dbType) {
-    const QString table = isSqlServer(dbType) || !(isPostgres(dbType) || isSqlite(dbType))
-                              ? QStringLiteral("dbo.ORN_TK")
-                              : QStringLiteral("ORN_TK");
-    return {
+    const bool expressions = isPostgres(dbType) || isSqlite(dbType);
+    const QString table = expressions ? QStringLiteral("ORN_TK") : QStringLiteral("dbo.ORN_TK");
+    QStringList statements{
         QStringLiteral(" CREATE  INDEX IDX_ORN_TK_CHEKCNO ON %1(CheckSeq) ").arg(table),
         QStringLiteral(" CREATE  INDEX IDX_ORN_TK_OPDATE ON %1(CheckDate) ").arg(table),
         QStringLiteral(" CREATE  INDEX IDX_ORN_TK_PAY_CODE ON %1(PAY_CODE) ").arg(table),
         QStringLiteral(" CREATE  INDEX IDX_ORN_TK_DAY ON %1(CheckDate, CheckSeq, PAY_CODE) ")
             .arg(table),
         QStringLiteral(" CREATE  INDEX IDX_ORN_TK_PAY_REF ON %1(PAY_CODE, PAY_REF) ").arg(table)};
+    if (expressions)
+        statements << QStringLiteral(" CREATE  INDEX IDX_ORN_TK_COUPON ON %1((SUBSTRING(PAY_REF, "
+                                     "11, 6))) ")
+                          .arg(table);
+    return statements;
 }
 
 // How a new row's record number comes back. Fetched within the insert, it is the number of this
@@ -127,7 +139,7 @@ qint64 recordNumber(const QVariant& value) {
     return asMoney ? asMoney->minorUnits() / Money::kScale : 0;
 }
 
-Voucher listedVoucher(const ResultSet& record, const int (&fields)[6]) {
+Voucher listedVoucher(const FetchedRow& record, const std::array<int, 6>& fields) {
     Voucher voucher;
     voucher.rno = recordNumber(record.value(fields[0]));
     voucher.bill = text(record.value(fields[1]));
@@ -305,20 +317,24 @@ QStringList VoucherStore::indexNames(const QString& dbType) {
     return names;
 }
 
+void VoucherStore::listDay(const QString& businessDate,
+                           const std::function<void(Voucher&&)>& take) {
+    std::optional<std::array<int, 6>> fields; // found by name in the first row
+    cnt.eachRow(dayListingSql(businessDate), [&](const FetchedRow& record) {
+        if (!fields)
+            fields = {record.fieldIndex(QStringLiteral("RNo")),
+                      record.fieldIndex(QStringLiteral("CheckSeq")),
+                      record.fieldIndex(QStringLiteral("PAY_CODE")),
+                      record.fieldIndex(QStringLiteral("PAY_REF")),
+                      record.fieldIndex(QStringLiteral("PAY_AMT")),
+                      record.fieldIndex(QStringLiteral("ORNFlag"))};
+        take(listedVoucher(record, *fields));
+    });
+}
+
 QList<Voucher> VoucherStore::listDay(const QString& businessDate) {
-    ResultSet records = cnt.query(dayListingSql(businessDate));
     QList<Voucher> vouchers;
-    if (records.eof())
-        return vouchers;
-    const int fields[6] = {records.fieldIndex(QStringLiteral("RNo")),
-                           records.fieldIndex(QStringLiteral("CheckSeq")),
-                           records.fieldIndex(QStringLiteral("PAY_CODE")),
-                           records.fieldIndex(QStringLiteral("PAY_REF")),
-                           records.fieldIndex(QStringLiteral("PAY_AMT")),
-                           records.fieldIndex(QStringLiteral("ORNFlag"))};
-    vouchers.reserve(records.recordCount());
-    for (; !records.eof(); records.moveNext())
-        vouchers.append(listedVoucher(records, fields));
+    listDay(businessDate, [&vouchers](Voucher&& voucher) { vouchers.append(std::move(voucher)); });
     return vouchers;
 }
 

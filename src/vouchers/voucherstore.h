@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Connection;
 
 // The voucher table ORN_TK, one row per gift voucher (pay code VR) or staff coupon (BE), and every
@@ -41,7 +43,9 @@ public:
     // where they are missing (a table made by an older program has only the first three).
     void addMissingIndexes();
 
-    // The stored vouchers of the business date, by bill number, then pay code. Throws Failure.
+    // The stored vouchers of the business date, by bill number, then pay code, each handed to
+    // `take` as it is fetched, or all of them in a list. Throws Failure.
+    void listDay(const QString& businessDate, const std::function<void(Voucher&&)>& take);
     QList<Voucher> listDay(const QString& businessDate);
 
     // Stores a voucher not stored yet and gives it the record number the database chose. On

@@ -80,21 +80,21 @@ private slots:
         QVERIFY(store->createTable());
         QCOMPARE(recorder.statements, VoucherStore::createTableStatements(globals().DBType));
         QVERIFY(store->tableExists());
-        QCOMPARE(indexNames().size(), 5);
+        QCOMPARE(indexNames().size(), 6);
         QVERIFY(!store->createTable()); // it exists: nothing is created twice
         QVERIFY(errorLog().isEmpty());  // neither routine logs
     }
 
-    // A table an older program made has three indexes; the missing two are added once.
+    // A table an older program made has three indexes; the missing three are added once.
     void missingIndexesAdded() {
         const QStringList statements = VoucherStore::createTableStatements(globals().DBType);
         for (int i = 0; i < 4; ++i)
             gCNT().execute(statements.at(i));
         QCOMPARE(indexNames().size(), 3);
         store->addMissingIndexes();
-        QCOMPARE(indexNames().size(), 5);
+        QCOMPARE(indexNames().size(), 6);
         store->addMissingIndexes(); // already there: nothing happens, nothing is logged
-        QCOMPARE(indexNames().size(), 5);
+        QCOMPARE(indexNames().size(), 6);
         QVERIFY(errorLog().isEmpty());
     }
 
