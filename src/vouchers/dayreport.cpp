@@ -84,12 +84,23 @@ QString orderStaffCouponsSql() {
 // coupon field starts at the 11th character when company and staff code are single-byte; with
 // double-byte letters in the company it starts earlier, but at the same place for every record
 // of that company, so records of one company and coupon still meet here. The exact comparison
-// by Big5 fields follows in the program. Over the whole history the pay code's index is the
-// way in: staff coupons are a small part of the records.
+// by Big5 fields follows in the program.
+//
+// Where the characters 11 to 16 are indexed (SQLite, PostgreSQL: voucherstore.cpp) that index
+// is the way in, a few records per coupon; the pay code is then compared upper-cased, since a
+// planner offered the pay code's index takes it and reads every staff coupon ever stored. On
+// SQL Server the pay code's index is the way in: staff coupons are a small part of the records.
+QString staffCouponsOfHistory() {
+    const QString dbType = globals().DBType;
+    return dbType == QLatin1String("SQLITE") || dbType == QLatin1String("PG_SQL")
+               ? QStringLiteral(" where UPPER(PAY_CODE) = 'BE' ")
+               : QStringLiteral(" where PAY_CODE = 'BE' ");
+}
+
 QString repeatCandidatesSql(const QString& businessDate) {
     return QStringLiteral(" select RNo , CheckDate , CheckSeq , PAY_REF , ") +
            unitsOf(QStringLiteral("PAY_AMT")) + QStringLiteral(" as A from ORN_TK ") +
-           QStringLiteral(" where PAY_CODE = 'BE' and SUBSTRING(PAY_REF, 11, 6) in ") +
+           staffCouponsOfHistory() + QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) in ") +
            QStringLiteral(" ( select SUBSTRING(PAY_REF, 11, 6) from ORN_TK ") +
            dayRecordsOfKind(businessDate, QLatin1String("BE")) + QStringLiteral(" ) ") +
            QStringLiteral(" order by CheckDate , CheckSeq , RNo ");
@@ -243,7 +254,7 @@ QList<RepeatedCoupon> findRepeatedCoupons(Connection& cnt, const QString& busine
 // 16 are the same as its own (a record laid out as this one, see repeatCandidatesSql), or are its
 // coupon field (a record of single-byte codes, when this one has double-byte letters).
 QString otherCandidatesSql(const QString& payRef, qint64 rno) {
-    return QStringLiteral(" select PAY_REF from ORN_TK where PAY_CODE = 'BE' ") +
+    return QStringLiteral(" select PAY_REF from ORN_TK ") + staffCouponsOfHistory() +
            QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) in ( ") +
            SQLQuote(trimBlanks(payRef).mid(10, 6)) + kSep +
            SQLQuote(StaffCouponRef::split(payRef).trimmed().coupon) +
