@@ -5,9 +5,9 @@
 #include "base/globals.h"
 #include "base/literals.h"
 #include "db/dbclient.h"
-#include "widgets/flexgrid.h"
-#include "workstation/fmrozav.h"
 #include "vouchers/voucherstore.h"
+#include "widgets/editinggrid.h"
+#include "workstation/fmrozav.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -66,7 +66,7 @@ Timing OrderBench::read(int groups, int runs) {
 
 double OrderBench::timeRead(int groups) {
     db.clearVouchers();
-    FlexGrid& vr = window.giftVouchers();
+    const EditingGrid& vr = window.giftVouchers();
     DayVouchers& day = window.vouchers();
     day.giftVouchers.clear();
     day.outletCode = QStringLiteral("001");
@@ -77,10 +77,11 @@ double OrderBench::timeRead(int groups) {
     const double ms = elapsedMs(timer);
 
     const long long stored = db.count(QStringLiteral("SELECT count(*) FROM ORN_TK"));
-    if (stored != groups || vr.rows() != groups + 1)
+    const int shown = vr.model()->rowCount();
+    if (stored != groups || shown != groups)
         benchFail(QStringLiteral("the read left %1 records and %2 grid rows for %3 groups")
                       .arg(stored)
-                      .arg(vr.rows() - 1)
+                      .arg(shown)
                       .arg(groups));
     return ms;
 }
@@ -148,8 +149,8 @@ Timing OrderBench::listingOfStoredDay(int records, int runs) {
 }
 
 double OrderBench::timeListing(int records) {
-    FlexGrid& vr = window.giftVouchers();
-    FlexGrid& be = window.staffCoupons();
+    EditingGrid& vr = window.giftVouchers();
+    EditingGrid& be = window.staffCoupons();
     DayVouchers& day = window.vouchers();
     day.giftVouchers.clear();
     day.staffCoupons.clear();
@@ -157,14 +158,14 @@ double OrderBench::timeListing(int records) {
     QElapsedTimer timer;
     timer.start();
     day.listDay();
-    vr.autoSize(0, vr.cols() - 1);
-    be.autoSize(0, be.cols() - 1);
+    vr.fitColumns();
+    be.fitColumns();
     const double ms = elapsedMs(timer);
 
-    if (vr.rows() + be.rows() - 2 != records)
-        benchFail(QStringLiteral("the listing showed %1 rows of %2 records")
-                      .arg(vr.rows() + be.rows() - 2)
-                      .arg(records));
+    const int shown = vr.model()->rowCount() + be.model()->rowCount();
+    if (shown != records)
+        benchFail(
+            QStringLiteral("the listing showed %1 rows of %2 records").arg(shown).arg(records));
     return ms;
 }
 

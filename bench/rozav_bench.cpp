@@ -46,9 +46,11 @@ namespace {
 // what the program wanted to show.
 class FailingDialogs : public DialogsPort {
 public:
-    bool showMsg(const QString& msg, const QString&, const QString&, ResultSet*, const QString&,
-                 const QString&, bool) override {
-        benchFail(QStringLiteral("the program showed a message: ") + msg);
+    void notice(const QString& text) override {
+        benchFail(QStringLiteral("the program showed a message: ") + text);
+    }
+    bool confirm(const QString& text) override {
+        benchFail(QStringLiteral("the program asked: ") + text);
     }
     bool numKeyInput(QString&, const QString& header, const QString&) override {
         benchFail(QStringLiteral("the program asked: ") + header);

@@ -106,6 +106,16 @@ bool frmSure::SHOWMSG(const QString& pvMsg, const QString& pvTitle, const QStrin
     return answer;
 }
 
+void frmSure::notice(const QString& msg, const QString& title) {
+    SHOWMSG(msg, title, QStringLiteral("N"), nullptr, QStringLiteral("確定"),
+            QStringLiteral("取消"), false);
+}
+
+bool frmSure::confirm(const QString& msg, const QString& title) {
+    return SHOWMSG(msg, title, QStringLiteral("Y"), nullptr, QStringLiteral("確定"),
+                   QStringLiteral("取消"), false);
+}
+
 int frmSure::heightTwips() const {
     return int(pixelsToTwips(height())) + kTitleAndBorders;
 }

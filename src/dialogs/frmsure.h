@@ -23,6 +23,11 @@ public:
                  ResultSet* pRST, const QString& pvButtonOKTitle,
                  const QString& pvButtonCancelTitle, bool pbShortSize);
 
+    // The two ways the program uses it, both with the buttons 確定 and 取消 and the full-size
+    // window: a notice (OK only) and a question (true for OK).
+    void notice(const QString& msg, const QString& title);
+    bool confirm(const QString& msg, const QString& title);
+
     // The window's height as the layout counts it (title bar and borders included), in twips.
     int heightTwips() const;
 

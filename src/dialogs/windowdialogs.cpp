@@ -45,10 +45,12 @@ bool askText(const QString& prompt, const QString& title, const QString& default
 
 } // namespace
 
-bool WindowDialogs::showMsg(const QString& msg, const QString& title, const QString& pvReturn,
-                            ResultSet* rst, const QString& okTitle, const QString& cancelTitle,
-                            bool shortSize) {
-    return frmSure::instance().SHOWMSG(msg, title, pvReturn, rst, okTitle, cancelTitle, shortSize);
+void WindowDialogs::notice(const QString& text) {
+    frmSure::instance().notice(text, kNoticeTitle);
+}
+
+bool WindowDialogs::confirm(const QString& text) {
+    return frmSure::instance().confirm(text, kNoticeTitle);
 }
 
 bool WindowDialogs::numKeyInput(QString& text, const QString& header, const QString& defaultText) {

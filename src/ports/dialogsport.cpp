@@ -10,10 +10,8 @@ namespace {
 // Answers every question with "cancel" and shows nothing: the port before any window exists.
 class SilentDialogs final : public DialogsPort {
 public:
-    bool showMsg(const QString&, const QString&, const QString&, ResultSet*, const QString&,
-                 const QString&, bool) override {
-        return false;
-    }
+    void notice(const QString&) override {}
+    bool confirm(const QString&) override { return false; }
     bool numKeyInput(QString&, const QString&, const QString&) override { return false; }
     bool alphaKeyInput(QString&, const QString&, const QString&) override { return false; }
     bool pickRst(ResultSet&, const QString&, const QString&, QString&, QString&) override {

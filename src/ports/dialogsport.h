@@ -4,6 +4,9 @@
 
 class ResultSet;
 
+// The title of the message window's notices and questions.
+inline const QString kNoticeTitle = QStringLiteral("訊息視窗");
+
 // The one way window flows ask the user anything. It mirrors the public operations of the modal
 // windows and boxes; the real implementation forwards to the windows, tests use a scripted fake.
 class DialogsPort {
@@ -12,10 +15,10 @@ public:
 
     virtual ~DialogsPort() = default;
 
-    // frmSure.SHOWMSG: true when the user pressed OK. `rst` may be null (no list).
-    virtual bool showMsg(const QString& msg, const QString& title, const QString& pvReturn,
-                         ResultSet* rst, const QString& okTitle, const QString& cancelTitle,
-                         bool shortSize) = 0;
+    // A notice: the message window frmSure titled kNoticeTitle with only its OK button (確定).
+    virtual void notice(const QString& text) = 0;
+    // A question in the same window with OK (確定) and Cancel (取消): true for OK.
+    virtual bool confirm(const QString& text) = 0;
     // frmNumKey.ShowInput2 and frmANumKey.ShowInput2: true and the text when confirmed.
     virtual bool numKeyInput(QString& text, const QString& header, const QString& defaultText) = 0;
     virtual bool alphaKeyInput(QString& text, const QString& header,

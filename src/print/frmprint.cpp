@@ -95,8 +95,7 @@ bool frmPrint::saveReportPdf(const QString& path) {
     QString error;
     if (writeDayReportPdf(*report, path, error))
         return true;
-    dialogs().showMsg(error, QStringLiteral("訊息視窗"), QStringLiteral("N"), nullptr,
-                      QStringLiteral("確定"), QStringLiteral("取消"), false);
+    dialogs().notice(error);
     return false;
 }
 
@@ -117,10 +116,8 @@ void frmPrint::CheckSysPrinter() {
         const QString name = platform().printers->defaultPrinterName();
         if (!isPosPrinterName(name))
             return;
-        dialogs().showMsg(QStringLiteral("系統預設印表機好像設錯了\r\n") + name +
-                              QStringLiteral(":不是A4印表機"),
-                          QStringLiteral("訊息視窗"), QStringLiteral("N"), nullptr,
-                          QStringLiteral("確定"), QStringLiteral("取消"), false);
+        dialogs().notice(QStringLiteral("系統預設印表機好像設錯了\r\n") + name +
+                         QStringLiteral(":不是A4印表機"));
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("CheckSysPrinter"), failure);
     }

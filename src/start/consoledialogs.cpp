@@ -29,9 +29,12 @@ bool cancelInput(const QString& title, const QString& prompt, QString& answer) {
 
 } // namespace
 
-bool ConsoleDialogs::showMsg(const QString& msg, const QString& title, const QString&, ResultSet*,
-                             const QString&, const QString&, bool) {
-    say(title, msg);
+void ConsoleDialogs::notice(const QString& text) {
+    say(kNoticeTitle, text);
+}
+
+bool ConsoleDialogs::confirm(const QString& text) {
+    say(kNoticeTitle, text);
     return false;
 }
 

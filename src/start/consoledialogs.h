@@ -7,8 +7,8 @@
 // question, keypad, pick list and input box is answered as if cancelled, with "No" or "Cancel".
 class ConsoleDialogs final : public DialogsPort {
 public:
-    bool showMsg(const QString& msg, const QString& title, const QString& pvReturn, ResultSet* rst,
-                 const QString& okTitle, const QString& cancelTitle, bool shortSize) override;
+    void notice(const QString& text) override;
+    bool confirm(const QString& text) override;
     bool numKeyInput(QString& text, const QString& header, const QString& defaultText) override;
     bool alphaKeyInput(QString& text, const QString& header, const QString& defaultText) override;
     bool pickRst(ResultSet& rst, const QString& head1, const QString& head2, QString& pickCode,

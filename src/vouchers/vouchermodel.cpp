@@ -20,6 +20,12 @@ int VoucherPage::columnOf(VoucherField field) const {
     return -1;
 }
 
+std::optional<VoucherField> VoucherPage::fieldAt(int column) const {
+    if (column < 0 || column >= columns.size())
+        return std::nullopt;
+    return columns[column].field;
+}
+
 const VoucherPage& VoucherPage::giftVouchers() {
     static const VoucherPage page{PayCode::GiftVoucher,
                                   {hidden(QStringLiteral("KEY"), VoucherField::Key),

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
+
 // The vouchers of one page of the workstation (gift vouchers or staff coupons) as a table: one
 // row per voucher, the columns laid out by the page's descriptor. Rows are found by their key
 // through an index that every change keeps true, so a read of many bills never scans the page.
@@ -33,6 +35,8 @@ struct VoucherPage {
 
     // The first column showing `field`, or -1.
     int columnOf(VoucherField field) const;
+    // The field a column shows; none outside the columns.
+    std::optional<VoucherField> fieldAt(int column) const;
 
     // 禮券: KEY, RNO, 帳單號, 金額, 券號, 上傳, 狀態; key and record number hidden; nothing typed.
     static const VoucherPage& giftVouchers();

@@ -43,16 +43,7 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
     // Fixed cells are not enabled, so the cursor (keys and clicks) passes them by.
     if (index.column() < fixedCols)
         return Qt::ItemNeverHasChildren;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (editable)
-        flags |= Qt::ItemIsEditable;
-    return flags;
-}
-
-bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid())
-        return false;
-    return setText(gridRow(index), index.column(), value.toString());
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
 bool FlexGridModel::setText(int row, int col, const QString& value) {

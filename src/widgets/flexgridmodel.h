@@ -17,7 +17,6 @@ public:
     int colCount = 0;
     int headerRows = 1; // 1: row 0 is the header; 0: every row is a data row
     int fixedCols = 0;
-    bool editable = false;
     bool redraw = true;
     QVector<Qt::Alignment> alignments;
     QVector<int> types;
@@ -27,7 +26,6 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     QString text(int row, int col) const; // empty outside the cells
     bool setText(int row, int col, const QString& value);

@@ -1,19 +1,18 @@
 #include "widgets/vouchergrid.h"
 
 #include "vouchers/vouchermodel.h"
-#include "widgets/flexgrid.h"
+#include "widgets/editinggrid.h"
 
 #include <algorithm>
 
-void showVouchers(FlexGrid& grid, VoucherModel& model) {
+void showVouchers(EditingGrid& grid, VoucherModel& model) {
     const VoucherPage& page = model.page();
-    grid.setSourceModel(&model);
-    grid.setFixedCols(page.fixedColumns);
+    grid.setModel(&model);
     for (int col = 0; col < page.columns.size(); ++col)
-        grid.setColHidden(col, page.columns[col].hidden);
+        grid.setColumnHidden(col, page.columns[col].hidden);
     const bool typed = std::any_of(page.columns.begin(), page.columns.end(),
                                    [](const VoucherColumn& column) { return column.editable; });
     grid.setEditable(typed);
     grid.setTabKeyNavigation(typed);
-    grid.autoSize(0, grid.cols() - 1);
+    grid.fitColumns();
 }

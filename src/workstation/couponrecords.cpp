@@ -4,9 +4,9 @@
 #include "ports/dialogsport.h"
 #include "vouchers/dayvouchers.h"
 #include "widgets/dispelamsg.h"
-#include "widgets/flexgrid.h"
+#include "widgets/editinggrid.h"
 #include "widgets/statuspanel.h"
-#include "workstation/fmrozav.h"
+#include "workstation/recordprompts.h"
 
 namespace {
 
@@ -28,38 +28,39 @@ Voucher entered(Voucher voucher, const VoucherEntry& entry) {
 
 } // namespace
 
-CouponRecords::CouponRecords(fmROZAV& window, DayVouchers& vouchers)
-    : window(window)
-    , vouchers(vouchers)
-    , prompts_(window.statusPanel()) {}
+CouponRecords::CouponRecords(DayVouchers& vouchers, Grids grids, RecordPrompts& prompts,
+                             StatusPanel& panel, std::function<std::optional<PayCode>()> shownPage)
+    : vouchers(vouchers)
+    , grids(grids)
+    , prompts(prompts)
+    , panel(panel)
+    , shownPage(std::move(shownPage)) {}
 
-std::optional<CouponRecords::Page> CouponRecords::shownPage() {
-    switch (window.currentPage()) {
-    case fmROZAV::StaffCouponPage:
-        return Page{PayCode::StaffCoupon, window.staffCoupons(), vouchers.staffCoupons};
-    case fmROZAV::GiftVoucherPage:
-        return Page{PayCode::GiftVoucher, window.giftVouchers(), vouchers.giftVouchers};
-    default:
+std::optional<CouponRecords::Page> CouponRecords::page() {
+    const std::optional<PayCode> shown = shownPage();
+    if (!shown)
         return std::nullopt;
-    }
+    if (*shown == PayCode::StaffCoupon)
+        return Page{PayCode::StaffCoupon, grids.staffCoupons, vouchers.staffCoupons};
+    return Page{PayCode::GiftVoucher, grids.giftVouchers, vouchers.giftVouchers};
 }
 
 bool CouponRecords::enter(PayCode payCode, VoucherEntry& entry) {
-    return payCode == PayCode::StaffCoupon ? prompts_.InputData_BE(entry)
-                                           : prompts_.InputData_VR(entry);
+    return payCode == PayCode::StaffCoupon ? prompts.InputData_BE(entry)
+                                           : prompts.InputData_VR(entry);
 }
 
 void CouponRecords::fitColumns() {
-    for (FlexGrid* grid : {&window.giftVouchers(), &window.staffCoupons()})
-        grid->autoSize(0, grid->cols() - 1);
+    grids.giftVouchers.fitColumns();
+    grids.staffCoupons.fitColumns();
 }
 
 // --- Add ---------------------------------------------------------------------------------------
 
 void CouponRecords::addNew() {
-    window.statusPanel().setCaption(QString());
+    panel.setCaption(QString());
     try {
-        if (const std::optional<Page> page = shownPage()) {
+        if (const std::optional<Page> page = this->page()) {
             VoucherEntry entry;
             if (enter(page->payCode, entry) && !keyTaken(page->model, entry.rowKey, -1)) {
                 Voucher voucher;
@@ -78,14 +79,13 @@ void CouponRecords::addNew() {
 
 // A staff coupon opens with the row's values; the amount of a gift voucher is entered afresh.
 void CouponRecords::updateCurrent() {
-    window.statusPanel().setCaption(QString());
+    panel.setCaption(QString());
     try {
-        const std::optional<Page> page = shownPage();
+        const std::optional<Page> page = this->page();
         if (!page)
             return;
-        const int gridRow = page->grid.row();
-        if (CheckRec(page->payCode, gridRow)) {
-            const int row = gridRow - 1;
+        const int row = page->grid.currentIndex().row();
+        if (CheckRec(*page, row)) {
             const Voucher& current = page->model.at(row);
             VoucherEntry entry;
             entry.bill = current.bill;
@@ -112,7 +112,7 @@ bool CouponRecords::keyTaken(const VoucherModel& model, const QString& key, int 
     const int found = model.findRow(key);
     if (found < 0 || found == exceptRow)
         return false;
-    DispElaMsg(window.statusPanel(), kKeyTaken);
+    DispElaMsg(panel, kKeyTaken);
     return true;
 }
 
@@ -121,35 +121,33 @@ bool CouponRecords::keyTaken(const VoucherModel& model, const QString& key, int 
 // The table row goes first: a row whose delete failed stays on its page, as it stays stored.
 void CouponRecords::deleteCurrent() {
     try {
-        const std::optional<Page> page = shownPage();
+        const std::optional<Page> page = this->page();
         if (!page)
             return;
-        const int gridRow = page->grid.row();
-        if (CheckRec(page->payCode, gridRow) && askDelete(gridRow))
-            vouchers.deleteRow(page->payCode, gridRow - 1);
+        const int row = page->grid.currentIndex().row();
+        if (CheckRec(*page, row) && askDelete(row))
+            vouchers.deleteRow(page->payCode, row);
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("fmROZAV_cmdDelete_Click"), failure);
     }
     fitColumns();
 }
 
-bool CouponRecords::askDelete(int gridRow) {
-    return dialogs().showMsg(QStringLiteral("請問是否要刪除第") + QString::number(gridRow) +
-                                 QStringLiteral("筆資料呢?"),
-                             QStringLiteral("訊息視窗"), QStringLiteral("Y"), nullptr,
-                             QStringLiteral("確定"), QStringLiteral("取消"), false);
+// The cashier counts the rows from 1.
+bool CouponRecords::askDelete(int row) {
+    return dialogs().confirm(QStringLiteral("請問是否要刪除第") + QString::number(row + 1) +
+                             QStringLiteral("筆資料呢?"));
 }
 
 // --- Row routines ------------------------------------------------------------------------------
 
-bool CouponRecords::CheckRec(PayCode payCode, int gridRow) {
+bool CouponRecords::CheckRec(const Page& page, int row) {
     try {
-        const VoucherModel& model = vouchers.page(payCode);
-        if (gridRow < 1 || gridRow > model.count())
+        if (row < 0 || row >= page.model.count())
             return false;
-        if (!model.at(gridRow - 1).isMarked())
+        if (!page.model.at(row).isMarked())
             return true;
-        Notice(QStringLiteral("本筆記錄已上傳,不可以修改"));
+        dialogs().notice(QStringLiteral("本筆記錄已上傳,不可以修改"));
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("fmROZAV_CheckRec"), failure);
     }

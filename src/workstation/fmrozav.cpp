@@ -17,7 +17,7 @@
 #include "vouchers/voucherstore.h"
 #include "vouchers/workstationswitches.h"
 #include "widgets/dispelamsg.h"
-#include "widgets/flexgrid.h"
+#include "widgets/editinggrid.h"
 #include "widgets/statuspanel.h"
 #include "widgets/vouchergrid.h"
 #include "workstation/busywindow.h"
@@ -40,9 +40,6 @@ constexpr double kWidthTwips = 10440;
 constexpr double kHeightTwips = 7155;
 
 const QColor kButtonGrey(192, 192, 192);
-
-// The POS suite's id: its per-user store keeps the switches under it (in a section named after
-// the program), and the activity log records the uploads under it.
 
 // After an upload the host's page gets this long to open before the window takes input again.
 constexpr int kUploadWaitMs = 5000;
@@ -88,7 +85,7 @@ QWidget* makePage(const QString& name) {
     return page;
 }
 
-void placeGrid(FlexGrid* grid, QWidget* page, const QString& name, const QRect& geometry) {
+void placeGrid(EditingGrid* grid, QWidget* page, const QString& name, const QRect& geometry) {
     grid->setParent(page);
     grid->setObjectName(name);
     grid->setGeometry(geometry);
@@ -96,20 +93,16 @@ void placeGrid(FlexGrid* grid, QWidget* page, const QString& name, const QRect& 
 
 } // namespace
 
-void Notice(const QString& text) {
-    dialogs().showMsg(text, QStringLiteral("訊息視窗"), QStringLiteral("N"), nullptr,
-                      QStringLiteral("確定"), QStringLiteral("取消"), false);
-}
-
 fmROZAV::fmROZAV(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , fgBE(new FlexGrid)
-    , fgVR(new FlexGrid)
+    , fgBE(new EditingGrid)
+    , fgVR(new EditingGrid)
     , elaMsg(new StatusPanel)
     , vouchers_(gCNT())
-    , records(*this, vouchers_)
-    , editing(*fgBE, *elaMsg, records, vouchers_) {
+    , prompts(*elaMsg, gCNT())
+    , records(vouchers_, {*fgBE, *fgVR}, prompts, *elaMsg, [this] { return shownVoucherPage(); })
+    , editing(*fgBE, vouchers_, *elaMsg, prompts) {
     setObjectName(QStringLiteral("fmROZAV"));
     setWindowTitle(QStringLiteral("fmROZAV"));
     setFont(QFont(QStringLiteral("新細明體"), 12));
@@ -120,7 +113,6 @@ fmROZAV::fmROZAV(QWidget* parent)
     // The grids have their columns from the start, so a window whose load cannot reach the
     // database still shows them; the load sets them up afresh before it lists the day.
     showVoucherPages();
-    connectStaffCouponEditing();
     addShortcuts();
 }
 
@@ -221,22 +213,8 @@ void fmROZAV::showVoucherPages() {
 }
 
 void fmROZAV::fitVoucherColumns() {
-    for (FlexGrid* grid : {fgVR, fgBE})
-        grid->autoSize(0, grid->cols() - 1);
-}
-
-// The grid's editing events go to the editing rules of staffcouponediting.h.
-void fmROZAV::connectStaffCouponEditing() {
-    fgBE->keyDown = [this](QKeyEvent* event) { return editing.keyDown(event); };
-    fgBE->keyDownEdit = [this](QKeyEvent* event) { return editing.keyDownEdit(event); };
-    fgBE->beforeEdit = [this](int row, int col) { return editing.BeforeEdit(row, col); };
-    fgBE->validateEdit = [this](int row, int col, const QString& text) {
-        return editing.ValidateEdit(row, col, text);
-    };
-    fgBE->afterEdit = [this](int row, int col) { editing.AfterEdit(row, col); };
-    fgBE->pointerEdit = [this](int row, int col) { editing.editOnKeypad(row, col); };
-    connect(fgBE, &FlexGrid::currentCellChanged, this,
-            [this](int row, int col) { editing.currentCellChanged(row, col); });
+    fgVR->fitColumns();
+    fgBE->fitColumns();
 }
 
 // Keys for a cashier without a mouse. The captions stay as they are; the tool tips name the keys.
@@ -267,6 +245,19 @@ void fmROZAV::addShortcuts() {
 
 fmROZAV::Page fmROZAV::currentPage() const {
     return Page(tabPage->currentIndex());
+}
+
+// The voucher page the add, change and delete buttons act on; none on the options page.
+std::optional<PayCode> fmROZAV::shownVoucherPage() const {
+    switch (currentPage()) {
+    case StaffCouponPage:
+        return PayCode::StaffCoupon;
+    case GiftVoucherPage:
+        return PayCode::GiftVoucher;
+    case OptionsPage:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool fmROZAV::load() {
@@ -333,7 +324,7 @@ void fmROZAV::readOutlet() {
     OutletCode = value.trimmed().toUpper();
     vouchers_.outletCode = OutletCode;
     if (OutletCode.isEmpty())
-        Notice(QStringLiteral("未設定參數-店家代碼(xxParam.OUTLET)"));
+        dialogs().notice(QStringLiteral("未設定參數-店家代碼(xxParam.OUTLET)"));
 }
 
 void fmROZAV::readHostAddress() {
@@ -341,8 +332,8 @@ void fmROZAV::readHostAddress() {
     getParamValue(QStringLiteral("HS_DBSource"), value);
     HostAddress = value.trimmed();
     if (HostAddress.isEmpty())
-        Notice(QStringLiteral("未設定歐恩系統主機IP，無法上傳票券資料") +
-               QStringLiteral(" ( xxParam.HS_DBSource) "));
+        dialogs().notice(QStringLiteral("未設定歐恩系統主機IP，無法上傳票券資料") +
+                         QStringLiteral(" ( xxParam.HS_DBSource) "));
 }
 
 // An absent switch takes its default; ticking a box saves it again (its toggle is its click).
@@ -355,7 +346,7 @@ void fmROZAV::readSwitches() {
 bool fmROZAV::makeVoucherTable() {
     if (VoucherStore(gCNT()).ensureTable())
         return true;
-    Notice(QStringLiteral(" 資料庫未建立 "));
+    dialogs().notice(QStringLiteral(" 資料庫未建立 "));
     ending = true;
     return false;
 }
@@ -387,11 +378,11 @@ void fmROZAV::cmdReadOrder_Click() {
     const QString businessDate = posSettings().BusinessDate;
     QDateTime day;
     if (businessDate.isEmpty()) {
-        Notice(QStringLiteral("沒有設定營業日"));
+        dialogs().notice(QStringLiteral("沒有設定營業日"));
         return;
     }
     if (!parseDateText(businessDate, day)) {
-        Notice(QStringLiteral("營業日格式錯誤"));
+        dialogs().notice(QStringLiteral("營業日格式錯誤"));
         return;
     }
     BusyWindow busy(this);

@@ -4,14 +4,14 @@
 #include "vouchers/dayvouchers.h"
 #include "vouchers/workstationswitches.h"
 #include "workstation/couponrecords.h"
+#include "workstation/recordprompts.h"
 #include "workstation/staffcouponediting.h"
-#include "workstation/vouchercolumns.h"
 
 #include <QWidget>
 
 #include <array>
 
-class FlexGrid;
+class EditingGrid;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -25,8 +25,8 @@ class StatusPanel;
 // the exit question. The program ends only through that question.
 //
 // The gift vouchers (tab 禮券) and staff coupons (tab 員工點券) of the business date are held in
-// two grids whose columns VRCol and BECol (vouchercolumns.h) name, each showing a page of
-// DayVouchers (dayvouchers.h), which reads, lists and stores them. The add, change and delete
+// two grids, each showing a page of DayVouchers (dayvouchers.h), which reads, lists and stores
+// them; the pages' columns are described once, in vouchermodel.h. The add, change and delete
 // buttons act on the grid of the current tab (couponrecords.h); the staff-coupon grid is also
 // completed in place (staffcouponediting.h).
 //
@@ -46,8 +46,8 @@ public:
     // What the editing flows work with.
     enum Page { StaffCouponPage, GiftVoucherPage, OptionsPage };
     Page currentPage() const;
-    FlexGrid& staffCoupons() const { return *fgBE; }
-    FlexGrid& giftVouchers() const { return *fgVR; }
+    EditingGrid& staffCoupons() const { return *fgBE; }
+    EditingGrid& giftVouchers() const { return *fgVR; }
     StatusPanel& statusPanel() const { return *elaMsg; }
     const QString& outletCode() const { return OutletCode; }
     const QString& hostAddress() const { return HostAddress; }
@@ -72,7 +72,7 @@ private:
     void buildStatusBand();
     void showVoucherPages();
     void fitVoucherColumns();
-    void connectStaffCouponEditing();
+    std::optional<PayCode> shownVoucherPage() const;
     void addShortcuts();
 
     void showFileDate();
@@ -95,8 +95,8 @@ private:
     QFrame* elaHead = nullptr;
     std::array<QLabel*, 3> lblHead{};
     QTabWidget* tabPage = nullptr;
-    FlexGrid* fgBE = nullptr;
-    FlexGrid* fgVR = nullptr;
+    EditingGrid* fgBE = nullptr;
+    EditingGrid* fgVR = nullptr;
     QCheckBox* chkAutoRead = nullptr;
     QCheckBox* chkNoReadBE = nullptr;
     QPushButton* cmdUpLoad = nullptr;
@@ -113,10 +113,8 @@ private:
     QString HostAddress; // parameter HS_DBSource, the host the upload goes to
     UploadSettings uploadSettings;
     DayVouchers vouchers_;
+    RecordPrompts prompts;
     CouponRecords records;
     StaffCouponEditing editing;
     bool ending = false;
 };
-
-// A notice: the message window titled "訊息視窗" with only its OK button.
-void Notice(const QString& text);

@@ -2,8 +2,8 @@
 
 #include "base/errorlog.h"
 #include "base/utils.h"
-#include "db/dbclient.h"
 #include "ports/dialogsport.h"
+#include "pos/companies.h"
 #include "vouchers/voucher.h"
 #include "widgets/dispelamsg.h"
 
@@ -14,10 +14,6 @@ constexpr int kCodeLength = 6;
 // The whole units of the largest amount the money column of ORN_TK holds on every kind of
 // database; a larger amount could be entered but never stored.
 constexpr double kLargestAmount = 922337203685477.0;
-
-const QString kCompanyListSql = QStringLiteral("Select code , dscp from xxcode ") +
-                                QStringLiteral(" where codetype = 'ORNGroup' ") +
-                                QStringLiteral(" Order by progCode , code ");
 
 // Runs one prompt or sequence; a failure in it is logged under its name and makes it false.
 template <typename Step> bool guarded(const QString& logName, Step&& step) {
@@ -63,8 +59,9 @@ bool isAmountText(const QString& text) {
     return digits > 0 && points <= 1 && leadingNumber(text) <= kLargestAmount;
 }
 
-RecordPrompts::RecordPrompts(StatusPanel& panel)
-    : panel(panel) {}
+RecordPrompts::RecordPrompts(StatusPanel& panel, Connection& connection)
+    : panel(panel)
+    , cnt(connection) {}
 
 bool RecordPrompts::refuse(const QString& text) {
     DispElaMsg(panel, text);
@@ -98,7 +95,7 @@ bool RecordPrompts::InputAmt(QString& amount, const QString& defaultAmount) {
 
 bool RecordPrompts::InputDeptNo(QString& code) {
     return guarded(QStringLiteral("fmROZAV_InputDeptNo"), [&] {
-        ResultSet companies = gCNT().query(kCompanyListSql);
+        ResultSet companies = queryCompanies(cnt);
         if (companies.eof())
             return refuse(QStringLiteral("未設定公司簡碼(xxCode.ORNGroup)"));
         QString pickCode;

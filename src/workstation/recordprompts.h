@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Connection;
 class StatusPanel;
 
 // The prompts through which a voucher is entered: the bill number, the amount, the company,
@@ -28,7 +29,8 @@ struct VoucherEntry {
 
 class RecordPrompts {
 public:
-    explicit RecordPrompts(StatusPanel& panel);
+    // The company list is read on `connection`.
+    RecordPrompts(StatusPanel& panel, Connection& connection);
 
     // fmROZAV_InputCheckNo: at least 10 characters; gives the first 10.
     bool InputCheckNo(QString& bill, const QString& defaultBill);
@@ -52,6 +54,7 @@ private:
     bool refuse(const QString& text);
 
     StatusPanel& panel;
+    Connection& cnt;
 };
 
 // Lengths of entered codes are counted in characters, a character outside the basic plane

@@ -4,25 +4,24 @@
 #include "ports/dialogsport.h"
 #include "vouchers/dayvouchers.h"
 #include "widgets/dispelamsg.h"
-#include "widgets/flexgrid.h"
+#include "widgets/editinggrid.h"
 #include "widgets/statuspanel.h"
-#include "workstation/couponrecords.h"
-#include "workstation/vouchercolumns.h"
+#include "workstation/recordprompts.h"
 
 #include <QKeyEvent>
 
 namespace {
 
 struct LengthRule {
-    int col;
+    VoucherField field;
     int longest;
     const char16_t* refusal;
 };
 
 constexpr LengthRule kLengthRules[] = {
-    {BECol::Company, 4, u"公司簡碼不可超過四碼"},
-    {BECol::Staff, 6, u"員工代號不可以超過六碼"},
-    {BECol::Coupon, 6, u"點券編號不可以超過六碼"},
+    {VoucherField::Company, 4, u"公司簡碼不可超過四碼"},
+    {VoucherField::Staff, 6, u"員工代號不可以超過六碼"},
+    {VoucherField::Coupon, 6, u"點券編號不可以超過六碼"},
 };
 
 bool isEnter(const QKeyEvent* event) {
@@ -31,15 +30,30 @@ bool isEnter(const QKeyEvent* event) {
 
 } // namespace
 
-StaffCouponEditing::StaffCouponEditing(FlexGrid& fgBE, StatusPanel& panel, CouponRecords& records,
-                                       DayVouchers& vouchers)
+StaffCouponEditing::StaffCouponEditing(EditingGrid& fgBE, DayVouchers& vouchers, StatusPanel& panel,
+                                       RecordPrompts& prompts)
     : grid(fgBE)
+    , vouchers(vouchers)
+    , coupons(vouchers.staffCoupons)
     , panel(panel)
-    , records(records)
-    , vouchers(vouchers) {}
+    , prompts(prompts) {
+    grid.keyDown = [this](QKeyEvent* event) { return keyDown(event); };
+    grid.keyDownEdit = [this](QKeyEvent* event) { return keyDownEdit(event); };
+    grid.cursorPlace = [this](const QModelIndex& cell) { return cursorPlace(cell); };
+    grid.beforeEdit = [this](const QModelIndex& cell) { return beforeEdit(cell); };
+    grid.validateEdit = [this](const QModelIndex& cell, const QString& text) {
+        return validateEdit(cell, text);
+    };
+    grid.afterEdit = [this](const QModelIndex& cell) { afterEdit(cell); };
+    grid.pointerEdit = [this](const QModelIndex& cell) { editOnKeypad(cell); };
+}
+
+QModelIndex StaffCouponEditing::cell(int row, VoucherField field) const {
+    return coupons.index(row, coupons.page().columnOf(field));
+}
 
 // Enter is taken and answered with a Tab, so it never opens an editor nor types anything.
-// F1 on the company of a data row picks the company, stores the row and moves on.
+// F1 on the company of a coupon picks the company, stores the row and moves on.
 bool StaffCouponEditing::keyDown(QKeyEvent* event) {
     const bool f1 = event->key() == Qt::Key_F1;
     if (!isEnter(event) && !f1)
@@ -47,12 +61,11 @@ bool StaffCouponEditing::keyDown(QKeyEvent* event) {
     try {
         if (isEnter(event))
             grid.queueTab();
-        const int row = grid.row();
-        const int col = grid.col();
-        const bool dataCell = grid.rows() > 1 && row >= 1 && row <= grid.rows() - 1 && col >= 1 &&
-                              col <= grid.cols() - 1;
-        if (f1 && dataCell && col == BECol::Company && pickCompany(row)) {
-            AfterEdit(row, col);
+        const QModelIndex current = grid.currentIndex();
+        if (f1 && current.isValid() &&
+            coupons.page().fieldAt(current.column()) == VoucherField::Company &&
+            pickCompany(current.row())) {
+            afterEdit(current);
             grid.queueTab();
         }
     } catch (const Failure& failure) {
@@ -70,17 +83,19 @@ bool StaffCouponEditing::keyDownEdit(QKeyEvent* event) {
 }
 
 // The upload mark is never the cursor's: Tab from the coupon number comes back to the company.
-void StaffCouponEditing::currentCellChanged(int row, int col) {
-    if (col == BECol::ORNFlag)
-        grid.setCurrentCell(row, BECol::Company);
+QModelIndex StaffCouponEditing::cursorPlace(const QModelIndex& place) const {
+    if (coupons.page().fieldAt(place.column()) == VoucherField::Mark)
+        return cell(place.row(), VoucherField::Company);
+    return place;
 }
 
-bool StaffCouponEditing::BeforeEdit(int row, int col) {
+bool StaffCouponEditing::beforeEdit(const QModelIndex& place) {
     try {
         panel.setCaption(QString());
-        if (refuseMarkedRow(row))
+        if (refuseMarkedRow(place.row()))
             return false;
-        if (col == BECol::ORNFlag || col == BECol::Status) {
+        const std::optional<VoucherField> field = coupons.page().fieldAt(place.column());
+        if (field == VoucherField::Mark || field == VoucherField::Status) {
             DispElaMsg(panel, QStringLiteral("不可以輸入"));
             return false;
         }
@@ -91,19 +106,19 @@ bool StaffCouponEditing::BeforeEdit(int row, int col) {
     }
 }
 
-bool StaffCouponEditing::ValidateEdit(int row, int col, const QString& text) {
+bool StaffCouponEditing::validateEdit(const QModelIndex& place, const QString& text) {
     try {
+        const std::optional<VoucherField> field = coupons.page().fieldAt(place.column());
         for (const LengthRule& rule : kLengthRules) {
-            if (rule.col == col && characterCount(text) > rule.longest) {
+            if (rule.field == field && characterCount(text) > rule.longest) {
                 DispElaMsg(panel, QString::fromUtf16(rule.refusal));
                 return false;
             }
         }
         // A coupon number is held once per bill, as the add and change buttons hold it.
-        const VoucherModel& coupons = vouchers.staffCoupons;
-        if (col == BECol::Coupon && row >= 1 && row <= coupons.count()) {
-            const int other = coupons.findRow(voucherKey(coupons.at(row - 1).bill, text));
-            if (other >= 0 && other != row - 1) {
+        if (field == VoucherField::Coupon) {
+            const int other = coupons.findRow(voucherKey(coupons.at(place.row()).bill, text));
+            if (other >= 0 && other != place.row()) {
                 DispElaMsg(panel, QStringLiteral("此記錄已輸入，請先刪除之前的記錄"));
                 return false;
             }
@@ -115,9 +130,9 @@ bool StaffCouponEditing::ValidateEdit(int row, int col, const QString& text) {
     }
 }
 
-void StaffCouponEditing::AfterEdit(int row, int) {
+void StaffCouponEditing::afterEdit(const QModelIndex& place) {
     try {
-        vouchers.storeRow(PayCode::StaffCoupon, row - 1);
+        vouchers.storeRow(PayCode::StaffCoupon, place.row());
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("fmROZAV_fgBE_AfterEdit"), failure);
     }
@@ -125,25 +140,26 @@ void StaffCouponEditing::AfterEdit(int row, int) {
 
 // The same rules as typing into the cell: the company from the list, the codes on the
 // alphanumeric keypad under the length rule of their column, and the row stored at once.
-void StaffCouponEditing::editOnKeypad(int row, int col) {
+void StaffCouponEditing::editOnKeypad(const QModelIndex& place) {
     try {
-        if (col == BECol::Company) {
-            if (pickCompany(row))
-                AfterEdit(row, col);
+        const std::optional<VoucherField> field = coupons.page().fieldAt(place.column());
+        if (field == VoucherField::Company) {
+            if (pickCompany(place.row()))
+                afterEdit(place);
             return;
         }
-        if (col != BECol::Staff && col != BECol::Coupon)
+        if (field != VoucherField::Staff && field != VoucherField::Coupon)
             return;
-        const QString header =
-            col == BECol::Staff ? QStringLiteral("請輸入人事代碼") : QStringLiteral("請輸入券號");
+        const QString header = field == VoucherField::Staff ? QStringLiteral("請輸入人事代碼")
+                                                            : QStringLiteral("請輸入券號");
         QString text;
-        if (!dialogs().alphaKeyInput(text, header, grid.textMatrix(row, col)))
+        if (!dialogs().alphaKeyInput(text, header, place.data().toString()))
             return;
         text = text.trimmed();
-        if (!ValidateEdit(row, col, text))
+        if (!validateEdit(place, text))
             return;
-        grid.setTextMatrix(row, col, text);
-        AfterEdit(row, col);
+        coupons.setData(place, text);
+        afterEdit(place);
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("fmROZAV_fgBE_KeypadEdit"), failure);
     }
@@ -154,15 +170,14 @@ bool StaffCouponEditing::pickCompany(int row) {
     if (refuseMarkedRow(row))
         return false;
     QString code;
-    if (!records.prompts().InputDeptNo(code))
+    if (!prompts.InputDeptNo(code))
         return false;
-    grid.setTextMatrix(row, BECol::Company, code);
+    coupons.setData(cell(row, VoucherField::Company), code);
     return true;
 }
 
 bool StaffCouponEditing::refuseMarkedRow(int row) {
-    const VoucherModel& coupons = vouchers.staffCoupons;
-    if (row < 1 || row > coupons.count() || !coupons.at(row - 1).isMarked())
+    if (row < 0 || row >= coupons.count() || !coupons.at(row).isMarked())
         return false;
     DispElaMsg(panel, QStringLiteral("此記錄已上傳,不可以修改"));
     return true;

@@ -34,16 +34,32 @@ private slots:
     }
     void cleanupTestCase() { setDialogs(nullptr); }
 
-    void showMsgReachesTheMessageWindow() {
+    // A notice offers only OK; a question OK and Cancel, and answers with the button pressed.
+    void noticesAndQuestionsReachTheMessageWindow_data() {
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("notice") << false << "cmdOK";
+        QTest::newRow("question answered OK") << true << "cmdOK";
+        QTest::newRow("question cancelled") << true << "cmdCancel";
+    }
+    void noticesAndQuestionsReachTheMessageWindow() {
+        QFETCH(bool, question);
+        QFETCH(QString, button);
         QString title, message;
+        bool cancelShown = false;
         ModalAnswer answer([&](QWidget* window) {
             title = window->windowTitle();
             message = window->findChild<QLabel*>("elaMsg")->text();
-            clickChild(window, "cmdOK");
+            cancelShown = window->findChild<QWidget*>("cmdCancel")->isVisible();
+            clickChild(window, qPrintable(button));
         });
-        QVERIFY(dialogs().showMsg("上傳完成", "訊息視窗", "Y", nullptr, "確定", "取消", false));
+        if (question)
+            QCOMPARE(dialogs().confirm("上傳完成"), button == "cmdOK");
+        else
+            dialogs().notice("上傳完成");
         QCOMPARE(title, QString("訊息視窗"));
         QCOMPARE(message, QString("上傳完成"));
+        QCOMPARE(cancelShown, question);
     }
 
     void keypadsAnswer() {

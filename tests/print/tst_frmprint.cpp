@@ -36,8 +36,8 @@ private slots:
         RecordingDialogs dialogs;
         fakes.printers->name = printer;
         frmPrint::instance().CheckSysPrinter();
-        QCOMPARE(dialogs.calls, QStringList{"showMsg|訊息視窗|系統預設印表機好像設錯了\r\n" +
-                                            printer + ":不是A4印表機|N|確定|取消|full"});
+        QCOMPARE(dialogs.calls,
+                 QStringList{"notice|系統預設印表機好像設錯了\r\n" + printer + ":不是A4印表機"});
     }
 
     void otherPrintersPass_data() {

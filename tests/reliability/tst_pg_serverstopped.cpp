@@ -12,8 +12,9 @@
 #include "privatepgserver.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "vouchergridcells.h"
 #include "vouchers/voucherstore.h"
-#include "widgets/flexgrid.h"
+#include "widgets/editinggrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
 #include "workstationfixture.h"
@@ -67,9 +68,9 @@ class ServerStoppedTest : public QObject, private WorkstationFixture {
 
     // Types a staff code into the staff-coupon grid and commits it with Enter, as a cashier does.
     void editStaffCode() {
-        FlexGrid& grid = window->staffCoupons();
+        EditingGrid& grid = window->staffCoupons();
         grid.setFocus();
-        grid.setCurrentCell(1, BECol::Staff);
+        setCurrentCell(grid, 0, VoucherField::Staff);
         QTest::keyClicks(&grid, QStringLiteral("F"));
         QVERIFY(grid.isEditing());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("54321"));
@@ -177,13 +178,13 @@ private slots:
             openWindow();
             window->findChild<QTabWidget*>(QStringLiteral("tabPage"))->setCurrentIndex(page);
             if (page == fmROZAV::StaffCouponPage)
-                window->staffCoupons().setCurrentCell(1, BECol::Company);
+                setCurrentCell(window->staffCoupons(), 0, VoucherField::Company);
             else
-                window->giftVouchers().setCurrentCell(1, VRCol::Amount);
+                setCurrentCell(window->giftVouchers(), 0, VoucherField::Amount);
             stopServer();
             for (const QString& key : keys)
                 dialogs->keypadAnswers.enqueue({true, key, {}});
-            dialogs->showMsgAnswers.enqueue(true); // the delete question
+            dialogs->confirmAnswers.enqueue(true); // the delete question
             if (action == QLatin1String("fgBE"))
                 editStaffCode();
             else
@@ -197,11 +198,10 @@ private slots:
             QVERIFY2(boxes.first().contains(entryHead(routine)), qPrintable(boxes.first()));
         QVERIFY(dialogs->keypadAnswers.isEmpty());
         const bool staffPage = page == fmROZAV::StaffCouponPage;
-        const FlexGrid& grid = staffPage ? window->staffCoupons() : window->giftVouchers();
-        QCOMPARE(grid.rows() - 1, rows);
-        const int statusCol = staffPage ? int(BECol::Status) : int(VRCol::Status);
+        const EditingGrid& grid = staffPage ? window->staffCoupons() : window->giftVouchers();
+        QCOMPARE(shownCount(grid), rows);
         if (rows > 0)
-            QCOMPARE(grid.textMatrix(rows, statusCol), status);
+            QCOMPARE(shownText(grid, rows - 1, VoucherField::Status), status);
         QVERIFY(window->isEnabled());
         QVERIFY(!fakes->desktop->busy);
         if (action == QLatin1String("cmdUpLoad")) {

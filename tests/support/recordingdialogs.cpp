@@ -9,13 +9,13 @@ RecordingDialogs::~RecordingDialogs() {
     setDialogs(nullptr);
 }
 
-bool RecordingDialogs::showMsg(const QString& msg, const QString& title, const QString& pvReturn,
-                               ResultSet*, const QString& okTitle, const QString& cancelTitle,
-                               bool shortSize) {
-    calls << QStringLiteral("showMsg|%1|%2|%3|%4|%5|%6")
-                 .arg(title, msg, pvReturn, okTitle, cancelTitle,
-                      shortSize ? QStringLiteral("short") : QStringLiteral("full"));
-    return showMsgAnswers.isEmpty() ? false : showMsgAnswers.dequeue();
+void RecordingDialogs::notice(const QString& text) {
+    calls << QStringLiteral("notice|") + text;
+}
+
+bool RecordingDialogs::confirm(const QString& text) {
+    calls << QStringLiteral("confirm|") + text;
+    return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
 }
 
 bool RecordingDialogs::keypad(const QString& kind, QString& text, const QString& header,

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // A scripted dialogs port: answers come from queues the test fills, every call is recorded as
-// one line of text ("showMsg|title|msg", "messageBox|text", "numKey|header|default", ...).
+// one line of text ("notice|msg", "confirm|msg", "messageBox|text", "numKey|header|default", ...).
 // An empty queue answers "cancel". Installs itself while it lives.
 class RecordingDialogs : public DialogsPort {
 public:
@@ -18,7 +18,7 @@ public:
         QString text;        // typed text (keypads, input box) or picked code (pick list)
         QString description; // picked description
     };
-    QQueue<bool> showMsgAnswers;
+    QQueue<bool> confirmAnswers;
     QQueue<Answer> keypadAnswers;   // shared by both keypads, in call order
     QQueue<Answer> pickAnswers;     // `text` is matched against the codes of the result set
     QQueue<Answer> inputBoxAnswers; // shared by the input box and the password box, in call order
@@ -29,8 +29,8 @@ public:
     QStringList pickedHeaders;      // head1|head2 of each pick call
     QList<QStringList> pickedCodes; // codes offered by each pick call
 
-    bool showMsg(const QString& msg, const QString& title, const QString& pvReturn, ResultSet* rst,
-                 const QString& okTitle, const QString& cancelTitle, bool shortSize) override;
+    void notice(const QString& text) override;
+    bool confirm(const QString& text) override;
     bool numKeyInput(QString& text, const QString& header, const QString& defaultText) override;
     bool alphaKeyInput(QString& text, const QString& header, const QString& defaultText) override;
     bool pickRst(ResultSet& rst, const QString& head1, const QString& head2, QString& pickCode,

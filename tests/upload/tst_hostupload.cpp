@@ -4,6 +4,7 @@
 #include "base/failure.h"
 #include "base/version.h"
 #include "loopbackhost.h"
+#include "testfiles.h"
 #include "upload/hostupload.h"
 
 #include <QFile>
@@ -19,11 +20,7 @@ class HostUploadTest : public QObject {
     QTemporaryDir folder;
 
     QString writeIni(const QByteArray& bytes) {
-        const QString path = folder.filePath(QStringLiteral("ROZAV.INI"));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
+        return writeFile(folder.filePath(QStringLiteral("ROZAV.INI")), bytes);
     }
 
     static QUrl pageOf(const LoopbackHost& host) {

@@ -245,8 +245,7 @@ private slots:
         QVERIFY(dialogs.calls.isEmpty());
 
         QVERIFY(!window.saveReportPdf(folder.filePath(QStringLiteral("no/folder/x.pdf"))));
-        QCOMPARE(
-            dialogs.callsStartingWith(QStringLiteral("showMsg|訊息視窗|無法寫入報表檔")).size(), 1);
+        QCOMPARE(dialogs.callsStartingWith(QStringLiteral("notice|無法寫入報表檔")).size(), 1);
         window.close();
     }
 };

@@ -1,10 +1,10 @@
-// The grid: cells by row and column with the header in row 0, the find index, drawing held off
-// while filling, fixed and hidden columns, and the editing hooks driven by real keys.
+// The text grid: cells by row and column with the header in row 0, the find index, drawing held
+// off while filling, fixed and hidden columns, the keys seen first.
 #include "widgets/flexgrid.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QLineEdit>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -12,34 +12,19 @@ class TestFlexGrid : public QObject {
     Q_OBJECT
 
 private:
-    // A grid like the staff-coupon grid: 9 columns, the first 4 fixed, 0 and 1 hidden.
-    static void setUpCouponGrid(FlexGrid& grid) {
-        grid.setCols(9);
+    // A grid like the message window's list: 4 columns, the first fixed, two rows.
+    static void setUpListGrid(FlexGrid& grid) {
+        grid.setCols(4);
         grid.setRows(1);
-        grid.setFixedCols(4);
-        const QStringList headers =
-            QString("RNO|KEY|帳單號|金額|公司別|人事代碼|券號|上傳|狀態").split('|');
-        for (int col = 0; col < headers.size(); ++col)
-            grid.setTextMatrix(0, col, headers[col]);
-        grid.setColHidden(0, true);
-        grid.setColHidden(1, true);
-        grid.setEditable(true);
-        grid.addItem("A_1\t\tA\t100\t\t\t000001\t\t");
-        grid.addItem("B_2\t\tB\t200\t\t\t000002\t\t");
-        grid.resize(900, 400);
+        grid.setFixedCols(1);
+        grid.addItem("A\ta\tb\tc");
+        grid.addItem("B\td\te\tf");
+        grid.resize(600, 300);
         grid.show();
         QApplication::setActiveWindow(&grid);
         QVERIFY(QTest::qWaitForWindowActive(&grid));
         grid.setFocus();
     }
-
-    // Types as a user would: each key goes to whatever has the focus, the editor once it opens.
-    static void type(const QString& text) {
-        for (const QChar ch : text)
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-    }
-
-    static QLineEdit* openEditor(FlexGrid& grid) { return grid.findChild<QLineEdit*>(); }
 
 private slots:
     void addItemSplitsAtTabs_data() {
@@ -195,166 +180,34 @@ private slots:
         QVERIFY(grid.verticalHeader()->defaultSectionSize() >= 36);
     }
 
-    void fixedColumnsTakeNoCursorAndNoEdit() {
+    void fixedColumnsTakeNoCursor() {
         FlexGrid grid;
-        setUpCouponGrid(grid);
-        grid.setCurrentCell(1, 2);
+        setUpListGrid(grid);
+        grid.setCurrentCell(1, 0);
         QCOMPARE(grid.col(), -1);
-        const QModelIndex fixed = grid.model()->index(0, 3);
-        QVERIFY(!(grid.model()->flags(fixed) & Qt::ItemIsEditable));
+        const QModelIndex fixed = grid.model()->index(0, 0);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(fixed).center());
         QCOMPARE(grid.col(), -1);
 
-        grid.setCurrentCell(1, 8);
+        grid.setCurrentCell(1, 3);
         QTest::keyClick(&grid, Qt::Key_Tab);
         QCOMPARE(grid.row(), 2);
-        QCOMPARE(grid.col(), 4);
-    }
-
-    void currentCellChangedLetsTheWindowRedirect() {
-        FlexGrid grid;
-        setUpCouponGrid(grid);
-        connect(&grid, &FlexGrid::currentCellChanged, &grid, [&grid](int row, int col) {
-            if (col == 7)
-                grid.setCurrentCell(row, 4);
-        });
-        grid.setCurrentCell(1, 6);
-        QTest::keyClick(&grid, Qt::Key_Tab);
-        QCOMPARE(grid.row(), 1);
-        QCOMPARE(grid.col(), 4);
-    }
-
-    void beforeEditRefusesTheEditor() {
-        FlexGrid grid;
-        setUpCouponGrid(grid);
-        QList<QPair<int, int>> asked;
-        grid.beforeEdit = [&](int row, int col) {
-            asked << qMakePair(row, col);
-            return col != 8;
-        };
-        grid.setCurrentCell(2, 8);
-        QTest::keyClicks(&grid, "x");
-        QVERIFY(!grid.isEditing());
-        QCOMPARE(grid.textMatrix(2, 8), QString());
-        QCOMPARE(grid.row(), 2); // typing never jumps to another row
-        QCOMPARE(asked, (QList<QPair<int, int>>{{2, 8}}));
-
-        grid.setCurrentCell(2, 5);
-        QTest::keyClicks(&grid, "x");
-        QVERIFY(grid.isEditing());
-    }
-
-    void validateEditRefusalKeepsTheEditorOpen() {
-        FlexGrid grid;
-        setUpCouponGrid(grid);
-        QStringList validated;
-        int afterEdits = 0;
-        grid.validateEdit = [&](int, int, const QString& text) {
-            validated << text;
-            return text.size() <= 4;
-        };
-        grid.afterEdit = [&](int, int) { ++afterEdits; };
-        grid.setCurrentCell(1, 4);
-        type("ABCDE");
-        QLineEdit* editor = openEditor(grid);
-        QVERIFY(editor);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QVERIFY(grid.isEditing());
-        QCOMPARE(editor->text(), QString("ABCDE"));
-        QCOMPARE(grid.textMatrix(1, 4), QString());
-        QCOMPARE(afterEdits, 0);
-
-        QTest::keyClick(editor, Qt::Key_Tab); // refused again: the cursor stays
-        QCOMPARE(grid.col(), 4);
-        QVERIFY(grid.isEditing());
-
-        QTest::keyClick(editor, Qt::Key_Backspace);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QVERIFY(!grid.isEditing());
-        QCOMPARE(grid.textMatrix(1, 4), QString("ABCD"));
-        QCOMPARE(afterEdits, 1);
-        QCOMPARE(validated, (QStringList{"ABCDE", "ABCDE", "ABCD"}));
-    }
-
-    void enterTurnedIntoTabMovesAfterTheEditWasHandled() {
-        FlexGrid grid;
-        setUpCouponGrid(grid);
-        QStringList events;
-        grid.keyDownEdit = [&](QKeyEvent* key) {
-            if (key->key() == Qt::Key_Return)
-                grid.queueTab();
-            return false;
-        };
-        grid.afterEdit = [&](int row, int col) {
-            events << QString("after %1,%2 text %3 at col %4")
-                          .arg(row)
-                          .arg(col)
-                          .arg(grid.textMatrix(row, col))
-                          .arg(grid.col());
-            QCoreApplication::processEvents(); // as the status panel does while it flashes
-            events << QString("after done at col %1").arg(grid.col());
-        };
-        grid.setCurrentCell(1, 5);
-        type("123456");
-        QTest::keyClick(openEditor(grid), Qt::Key_Return);
-        QTRY_COMPARE(grid.col(), 6);
-        QCOMPARE(grid.row(), 1);
-        QCOMPARE(events, (QStringList{"after 1,5 text 123456 at col 5", "after done at col 5"}));
-    }
-
-    void refusedTextDropsTheQueuedTab() {
-        FlexGrid grid;
-        setUpCouponGrid(grid);
-        grid.keyDownEdit = [&](QKeyEvent* key) {
-            if (key->key() == Qt::Key_Return)
-                grid.queueTab();
-            return false;
-        };
-        grid.validateEdit = [](int, int, const QString& text) {
-            QCoreApplication::processEvents(); // the status panel's flash lets the Tab through
-            return text.size() <= 4;
-        };
-        grid.setCurrentCell(1, 4);
-        type("ABCDE");
-        QTest::keyClick(openEditor(grid), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QVERIFY(grid.isEditing());
-        QCOMPARE(grid.col(), 4);
-
-        QTest::keyClick(openEditor(grid), Qt::Key_Backspace);
-        QTest::keyClick(openEditor(grid), Qt::Key_Return);
-        QTRY_COMPARE(grid.col(), 5);
-        QCoreApplication::processEvents();
-        QCOMPARE(grid.col(), 5); // one Tab, one move
-        QCOMPARE(grid.textMatrix(1, 4), QString("ABCD"));
+        QCOMPARE(grid.col(), 1);
     }
 
     void keyDownSeesGridKeysFirst() {
         FlexGrid grid;
-        setUpCouponGrid(grid);
+        setUpListGrid(grid);
         QList<int> keys;
         grid.keyDown = [&](QKeyEvent* key) {
             keys << key->key();
             return key->key() == Qt::Key_F1;
         };
-        grid.setCurrentCell(1, 4);
+        grid.setCurrentCell(1, 1);
         QTest::keyClick(&grid, Qt::Key_F1);
         QTest::keyClick(&grid, Qt::Key_Right);
         QCOMPARE(keys, (QList<int>{Qt::Key_F1, Qt::Key_Right}));
-        QCOMPARE(grid.col(), 5);
-    }
-
-    void escapeCancelsWithoutAfterEdit() {
-        FlexGrid grid;
-        setUpCouponGrid(grid);
-        int afterEdits = 0;
-        grid.afterEdit = [&](int, int) { ++afterEdits; };
-        grid.setCurrentCell(1, 6);
-        QTest::keyClicks(&grid, "9");
-        QTest::keyClick(openEditor(grid), Qt::Key_Escape);
-        QVERIFY(!grid.isEditing());
-        QCOMPARE(grid.textMatrix(1, 6), QString("000001"));
-        QCOMPARE(afterEdits, 0);
+        QCOMPARE(grid.col(), 2);
     }
 
     void removeItemKeepsTheRest() {

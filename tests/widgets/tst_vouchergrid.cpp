@@ -2,7 +2,7 @@
 // back into the voucher (its key following the coupon number), refusals stay refusals, and the
 // fixed columns are drawn in the button colour.
 #include "vouchers/vouchermodel.h"
-#include "widgets/flexgrid.h"
+#include "widgets/editinggrid.h"
 #include "widgets/vouchergrid.h"
 
 #include <QApplication>
@@ -40,7 +40,7 @@ private:
     // The staff-coupon page with two coupons, the second uploaded, shown in a grid.
     struct CouponGrid {
         VoucherModel model{VoucherPage::staffCoupons()};
-        FlexGrid grid;
+        EditingGrid grid;
 
         CouponGrid() {
             Voucher uploaded = coupon("B0000002", "000002", "-50");
@@ -64,44 +64,47 @@ private:
             QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
     }
 
+    // The text a cell of the grid shows.
+    static QString shown(const EditingGrid& grid, int row, int col) {
+        return grid.model()->index(row, col).data().toString();
+    }
+    static QString at(const QModelIndex& cell) {
+        return QString("%1,%2").arg(cell.row()).arg(cell.column());
+    }
+
 private slots:
     void showsThePageAsTheGridsWereLaidOut() {
         CouponGrid coupons;
-        FlexGrid& grid = coupons.grid;
-        QCOMPARE(grid.rows(), 3);
-        QCOMPARE(grid.cols(), 9);
+        EditingGrid& grid = coupons.grid;
+        QCOMPARE(grid.model(), &coupons.model);
         QStringList headers;
-        for (int col = 0; col < grid.cols(); ++col)
-            headers << grid.textMatrix(0, col);
+        for (int col = 0; col < grid.model()->columnCount(); ++col)
+            headers << grid.model()->headerData(col, Qt::Horizontal).toString();
         QCOMPARE(headers, QString("RNO|KEY|帳單號|金額|公司別|人事代碼|券號|上傳|狀態").split('|'));
-        QCOMPARE(grid.textMatrix(1, 0), QString("B0000001_000001"));
-        QCOMPARE(grid.textMatrix(2, 3), QString("-50"));
-        QCOMPARE(grid.textMatrix(2, 7), QString("U"));
-        QCOMPARE(grid.textMatrix(3, 0), QString());
+        QCOMPARE(shown(grid, 0, 0), QString("B0000001_000001"));
+        QCOMPARE(shown(grid, 1, 3), QString("-50"));
+        QCOMPARE(shown(grid, 1, 7), QString("U"));
         QVERIFY(grid.isColumnHidden(0));
         QVERIFY(grid.isColumnHidden(1));
         QVERIFY(!grid.isColumnHidden(2));
-        QCOMPARE(grid.fixedCols(), 4);
+        QVERIFY(!(grid.model()->index(0, 3).flags() & Qt::ItemIsEnabled)); // fixed
+        QVERIFY(grid.model()->index(0, 4).flags() & Qt::ItemIsEnabled);
         QVERIFY(grid.isEditable());
         QVERIFY(grid.tabKeyNavigation());
         QVERIFY(grid.columnWidth(2) > grid.fontMetrics().horizontalAdvance("B0000001"));
-        QCOMPARE(grid.findRow("B0000002_000002"), 2);
-        QCOMPARE(grid.findRow("B0000002"), -1);
 
         coupons.model.append(coupon("B0000003", "000003"));
-        QCOMPARE(grid.rows(), 4);
-        QCOMPARE(grid.findRow("B0000003_000003"), 3);
+        QCOMPARE(grid.model()->rowCount(), 3);
         QVERIFY(grid.isColumnHidden(0)); // the hidden columns outlive the model's changes
         coupons.model.clear();
-        QCOMPARE(grid.rows(), 1);
-        QCOMPARE(grid.findRow("B0000001_000001"), -1);
+        QCOMPARE(grid.model()->rowCount(), 0);
 
         VoucherModel gifts(VoucherPage::giftVouchers());
         gifts.append(gift("B0000009", "VR500", 12));
-        FlexGrid giftGrid;
+        EditingGrid giftGrid;
         showVouchers(giftGrid, gifts);
-        QCOMPARE(giftGrid.textMatrix(1, 1), QString("12"));
-        QCOMPARE(giftGrid.fixedCols(), 0);
+        QCOMPARE(shown(giftGrid, 0, 1), QString("12"));
+        QVERIFY(giftGrid.model()->index(0, 2).flags() & Qt::ItemIsEnabled);
         QVERIFY(!giftGrid.isEditable());
         QVERIFY(!giftGrid.tabKeyNavigation());
         QVERIFY(giftGrid.isColumnHidden(0));
@@ -111,22 +114,22 @@ private slots:
     void typedCouponNumberMovesTheKey() {
         CouponGrid coupons;
         QVERIFY(coupons.showActive());
-        FlexGrid& grid = coupons.grid;
+        EditingGrid& grid = coupons.grid;
         QStringList afterEdits;
-        grid.afterEdit = [&](int row, int col) {
-            afterEdits << QString("%1,%2 %3").arg(row).arg(col).arg(grid.textMatrix(row, 0));
+        grid.afterEdit = [&](const QModelIndex& cell) {
+            afterEdits << at(cell) + " " + shown(grid, cell.row(), 0);
         };
-        grid.setCurrentCell(1, 6);
+        grid.setCurrentIndex(coupons.model.index(0, 6));
         type("000777");
         QTest::keyClick(grid.findChild<QLineEdit*>(), Qt::Key_Return);
         QVERIFY(!grid.isEditing());
         QCOMPARE(coupons.model.at(0).coupon, QString("000777"));
         QCOMPARE(coupons.model.at(0).key(), QString("B0000001_000777"));
-        QCOMPARE(afterEdits, QStringList{"1,6 B0000001_000777"});
-        QCOMPARE(grid.findRow("B0000001_000777"), 1);
-        QCOMPARE(grid.findRow("B0000001_000001"), -1);
+        QCOMPARE(afterEdits, QStringList{"0,6 B0000001_000777"});
+        QCOMPARE(coupons.model.findRow("B0000001_000777"), 0);
+        QCOMPARE(coupons.model.findRow("B0000001_000001"), -1);
 
-        QVERIFY(grid.setTextMatrix(1, 4, "TPE"));
+        QVERIFY(coupons.model.setData(coupons.model.index(0, 4), "TPE"));
         QCOMPARE(coupons.model.at(0).company, QString("TPE"));
         QCOMPARE(coupons.model.at(0).payRef(), QString("TPE ") + QString(6, ' ') + "000777");
     }
@@ -136,47 +139,36 @@ private slots:
     void refusedCellsStayAsTheyWere_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("col");
-        QTest::newRow("status column") << 1 << 8;
-        QTest::newRow("upload mark column") << 1 << 7;
-        QTest::newRow("uploaded coupon") << 2 << 6;
+        QTest::newRow("status column") << 0 << 8;
+        QTest::newRow("upload mark column") << 0 << 7;
+        QTest::newRow("uploaded coupon") << 1 << 6;
     }
     void refusedCellsStayAsTheyWere() {
         QFETCH(int, row);
         QFETCH(int, col);
         CouponGrid coupons;
         QVERIFY(coupons.showActive());
-        FlexGrid& grid = coupons.grid;
-        QList<QPair<int, int>> asked;
-        grid.beforeEdit = [&](int r, int c) {
-            asked << qMakePair(r, c);
+        EditingGrid& grid = coupons.grid;
+        QStringList asked;
+        grid.beforeEdit = [&](const QModelIndex& cell) {
+            asked << at(cell);
             return true;
         };
-        const QString before = grid.textMatrix(row, col);
-        grid.setCurrentCell(row, col);
+        const QModelIndex cell = coupons.model.index(row, col);
+        const QString before = cell.data().toString();
+        grid.setCurrentIndex(cell);
         type("9");
         QVERIFY(!grid.isEditing());
-        QCOMPARE(asked, (QList<QPair<int, int>>{{row, col}}));
-        QVERIFY(!grid.setTextMatrix(row, col, "9"));
-        QCOMPARE(grid.textMatrix(row, col), before);
-        QVERIFY(!grid.setTextMatrix(row, 3, "1")); // the amount is fixed
-        QCOMPARE(coupons.model.at(row - 1).amount.toString(), grid.textMatrix(row, 3));
-    }
-
-    void rowsAreRemovedFromTheModel() {
-        CouponGrid coupons;
-        coupons.model.append(coupon("B0000003", "000003"));
-        coupons.grid.removeItem(2);
-        QCOMPARE(coupons.model.count(), 2);
-        QCOMPARE(coupons.model.findRow("B0000003_000003"), 1);
-        coupons.grid.removeItem(0); // the header row is not a voucher
-        QCOMPARE(coupons.model.count(), 2);
-        coupons.grid.setRows(1);
-        QCOMPARE(coupons.model.count(), 0);
+        QCOMPARE(asked, QStringList{at(cell)});
+        QVERIFY(!coupons.model.setData(cell, "9"));
+        QCOMPARE(cell.data().toString(), before);
+        QVERIFY(!coupons.model.setData(coupons.model.index(row, 3), "1")); // the amount is fixed
+        QCOMPARE(coupons.model.at(row).amount.toString(), shown(grid, row, 3));
     }
 
     void fixedColumnsAreDrawnInTheButtonColour() {
         CouponGrid coupons;
-        FlexGrid& grid = coupons.grid;
+        EditingGrid& grid = coupons.grid;
         QPalette palette = grid.palette();
         const QColor button(10, 200, 30);
         palette.setColor(QPalette::Button, button);
@@ -191,23 +183,6 @@ private slots:
         QCOMPARE(cornerColour(2), button);
         QCOMPARE(cornerColour(3), button);
         QVERIFY(cornerColour(4) != button);
-    }
-
-    void aModelThatGoesAwayLeavesTheOwnCells() {
-        FlexGrid grid;
-        grid.setCols(2);
-        grid.setRows(1);
-        grid.addItem("a\tb");
-        auto model = std::make_unique<VoucherModel>(VoucherPage::giftVouchers());
-        grid.setSourceModel(model.get());
-        QCOMPARE(grid.sourceModel(), model.get());
-        QCOMPARE(grid.cols(), 7);
-        grid.addItem("ignored"); // rows of a model are the model's
-        QCOMPARE(grid.rows(), 1);
-        model.reset();
-        QCOMPARE(grid.sourceModel(), nullptr);
-        QCOMPARE(grid.rows(), 2);
-        QCOMPARE(grid.textMatrix(1, 1), QString("b"));
     }
 };
 

@@ -11,8 +11,9 @@
 #include "print/frmprint.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "vouchergridcells.h"
 #include "vouchers/voucherstore.h"
-#include "widgets/flexgrid.h"
+#include "widgets/editinggrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
 #include "workstationfixture.h"
@@ -29,7 +30,7 @@
 namespace {
 
 QString notice(const QString& text) {
-    return QStringLiteral("showMsg|訊息視窗|%1|N|確定|取消|full").arg(text);
+    return QStringLiteral("notice|%1").arg(text);
 }
 
 const QString kOutletNotice = notice(QStringLiteral("未設定參數-店家代碼(xxParam.OUTLET)"));
@@ -144,29 +145,35 @@ private slots:
     void gridsAfterLoad() {
         QVERIFY(VoucherStore(gCNT()).createTable());
         QVERIFY(openWindow());
-        FlexGrid& gifts = window->giftVouchers();
-        FlexGrid& coupons = window->staffCoupons();
-        QCOMPARE(gifts.rows(), 1);
-        QCOMPARE(gifts.cols(), 7);
-        QCOMPARE(coupons.rows(), 1);
-        QCOMPARE(coupons.cols(), 9);
+        EditingGrid& gifts = window->giftVouchers();
+        EditingGrid& coupons = window->staffCoupons();
+        QCOMPARE(shownCount(gifts), 0);
+        QCOMPARE(gifts.model()->columnCount(), 7);
+        QCOMPARE(shownCount(coupons), 0);
+        QCOMPARE(coupons.model()->columnCount(), 9);
         QStringList giftHeaders, couponHeaders;
-        for (int col = 0; col < gifts.cols(); ++col)
-            giftHeaders << gifts.textMatrix(0, col);
-        for (int col = 0; col < coupons.cols(); ++col)
-            couponHeaders << coupons.textMatrix(0, col);
+        for (int col = 0; col < gifts.model()->columnCount(); ++col)
+            giftHeaders << gifts.model()->headerData(col, Qt::Horizontal).toString();
+        for (int col = 0; col < coupons.model()->columnCount(); ++col)
+            couponHeaders << coupons.model()->headerData(col, Qt::Horizontal).toString();
         QCOMPARE(giftHeaders.join('|'), QStringLiteral("KEY|RNO|帳單號|金額|券號|上傳|狀態"));
         QCOMPARE(couponHeaders.join('|'),
                  QStringLiteral("RNO|KEY|帳單號|金額|公司別|人事代碼|券號|上傳|狀態"));
-        for (FlexGrid* grid : {&gifts, &coupons}) {
+        for (EditingGrid* grid : {&gifts, &coupons}) {
             QVERIFY(grid->isColumnHidden(0));
             QVERIFY(grid->isColumnHidden(1));
             QVERIFY(!grid->isColumnHidden(2));
         }
         QVERIFY(!gifts.isEditable());
         QVERIFY(coupons.isEditable());
-        QCOMPARE(coupons.fixedCols(), 4);
-        QCOMPARE(gifts.fixedCols(), 0);
+        // Bill and amount are fixed in the staff-coupon grid only: the cursor passes them by.
+        Voucher coupon;
+        coupon.payCode = PayCode::StaffCoupon;
+        window->vouchers().staffCoupons.append(coupon);
+        window->vouchers().giftVouchers.append(Voucher());
+        QVERIFY(!(coupons.model()->index(0, 3).flags() & Qt::ItemIsEnabled));
+        QVERIFY(coupons.model()->index(0, 4).flags() & Qt::ItemIsEnabled);
+        QVERIFY(gifts.model()->index(0, 2).flags() & Qt::ItemIsEnabled);
         QCOMPARE(child<QTabWidget>("tabPage")->currentIndex(), 0);
     }
 
@@ -313,7 +320,7 @@ private slots:
         fakes->printers->name = QStringLiteral("P3");
         QVERIFY(!openWindow());
         QCOMPARE(dialogs->calls, QStringList{notice(QStringLiteral(" 資料庫未建立 "))});
-        QCOMPARE(window->giftVouchers().rows(), 1);
+        QCOMPARE(shownCount(window->giftVouchers()), 0);
     }
 
     // Without a database the parameter read fails: one entry, and the window still opens with
@@ -325,10 +332,10 @@ private slots:
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (InitForm)")), 1);
         QCOMPARE(dialogs->callsStartingWith(QStringLiteral("messageBox")).size(), 1);
         QCOMPARE(
-            dialogs->callsStartingWith(QStringLiteral("showMsg")),
+            dialogs->callsStartingWith(QStringLiteral("notice")),
             QStringList{notice(QStringLiteral("系統預設印表機好像設錯了\r\nP3:不是A4印表機"))});
-        QCOMPARE(window->giftVouchers().rows(), 1);
-        QCOMPARE(window->staffCoupons().rows(), 1);
+        QCOMPARE(shownCount(window->giftVouchers()), 0);
+        QCOMPARE(shownCount(window->staffCoupons()), 0);
     }
 
     // The printer check is the load's last step.

@@ -8,8 +8,9 @@
 #include "pos/qd3.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "vouchergridcells.h"
 #include "vouchers/voucherstore.h"
-#include "widgets/flexgrid.h"
+#include "widgets/editinggrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
 #include "workstationfixture.h"
@@ -29,10 +30,12 @@ const QString kStoredRef = QStringLiteral("OA  E12345C00001");
 
 } // namespace
 
+Q_DECLARE_METATYPE(VoucherField)
+
 class GridEditingTest : public QObject, private WorkstationFixture {
     Q_OBJECT
 
-    FlexGrid& grid() const { return window->staffCoupons(); }
+    EditingGrid& grid() const { return window->staffCoupons(); }
     QString caption() const { return window->statusPanel().caption(); }
     QLineEdit* editor() const { return grid().findChild<QLineEdit*>(); }
 
@@ -65,17 +68,19 @@ class GridEditingTest : public QObject, private WorkstationFixture {
     // company, staff code, coupon number, mark, status.
     void appendCoupon(const QString& cells) {
         const QStringList cell = cells.split(QLatin1Char('\t'));
+        const VoucherPage& page = VoucherPage::staffCoupons();
         Voucher coupon;
         coupon.payCode = PayCode::StaffCoupon;
-        if (!cell.value(BECol::RNo).isEmpty())
-            coupon.rno = cell.value(BECol::RNo).toLongLong();
-        coupon.bill = cell.value(BECol::CheckSeq);
-        coupon.amount = Money::parse(cell.value(BECol::Amount)).value_or(Money());
-        coupon.company = cell.value(BECol::Company);
-        coupon.staff = cell.value(BECol::Staff);
-        coupon.coupon = cell.value(BECol::Coupon);
-        coupon.mark = cell.value(BECol::ORNFlag);
-        coupon.status = cell.value(BECol::Status);
+        if (!cell.value(page.columnOf(VoucherField::RNo)).isEmpty())
+            coupon.rno = cell.value(page.columnOf(VoucherField::RNo)).toLongLong();
+        coupon.bill = cell.value(page.columnOf(VoucherField::Bill));
+        coupon.amount =
+            Money::parse(cell.value(page.columnOf(VoucherField::Amount))).value_or(Money());
+        coupon.company = cell.value(page.columnOf(VoucherField::Company));
+        coupon.staff = cell.value(page.columnOf(VoucherField::Staff));
+        coupon.coupon = cell.value(page.columnOf(VoucherField::Coupon));
+        coupon.mark = cell.value(page.columnOf(VoucherField::Mark));
+        coupon.status = cell.value(page.columnOf(VoucherField::Status));
         window->vouchers().staffCoupons.append(coupon);
     }
 
@@ -120,16 +125,17 @@ private slots:
         QFETCH(QString, payRef);
         store(kStoredRef);
         openWindow();
-        grid().setCurrentCell(1, BECol::Company);
+        setCurrentCell(grid(), 0, VoucherField::Company);
         StatementRecorder recorder;
 
-        const int next[] = {BECol::Staff, BECol::Coupon, BECol::Company};
+        const VoucherField next[] = {VoucherField::Staff, VoucherField::Coupon,
+                                     VoucherField::Company};
         for (int step = 0; step < 3; ++step) {
             type(typed[step]);
             QCOMPARE(grid().isEditing(), !typed[step].isEmpty());
             press(Qt::Key_Return);
-            QTRY_COMPARE(grid().col(), next[step]);
-            QCOMPARE(grid().row(), 1);
+            QTRY_VERIFY(currentField(grid()) == next[step]);
+            QCOMPARE(grid().currentIndex().row(), 0);
             QVERIFY(!grid().isEditing()); // Enter itself never opens the editor
             QCOMPARE(storedRefs().size(), 1);
         }
@@ -142,64 +148,88 @@ private slots:
             typedCells);
     }
 
+    // The highlight goes where the cursor goes, round the row and back from the coupon number to
+    // the company: what the cashier types after each Enter lands in the highlighted cell.
+    void typingAfterEachEnterGoesIntoTheHighlightedCell() {
+        store(kStoredRef);
+        openWindow();
+        setCurrentCell(grid(), 0, VoucherField::Company);
+        const QStringList typed{"ORN1", "F54321", "C00009", "OB"};
+        const VoucherField cells[] = {VoucherField::Company, VoucherField::Staff,
+                                      VoucherField::Coupon, VoucherField::Company,
+                                      VoucherField::Staff};
+        for (int step = 0; step < typed.size(); ++step) {
+            QVERIFY(currentField(grid()) == cells[step]);
+            QCOMPARE(grid().selectionModel()->selectedIndexes(),
+                     QModelIndexList{grid().currentIndex()});
+            type(typed[step]);
+            press(Qt::Key_Return);
+            QTRY_VERIFY(currentField(grid()) == cells[step + 1]);
+            QCOMPARE(shownText(grid(), 0, cells[step]), typed[step]);
+        }
+        QCOMPARE(grid().selectionModel()->selectedIndexes(),
+                 QModelIndexList{grid().currentIndex()});
+        QCOMPARE(storedRefs(), QStringList{"OB  F54321C00009"});
+    }
+
     // A coupon number changed in the grid moves the row's key with it: the old number is free
     // again for the add button, and the new one cannot be given to a second row of the bill.
     void editedCouponNumberMovesTheKey() {
         store(QStringLiteral("OA  E12345C00001"));
         store(QStringLiteral("OA  E12345C00002"));
         openWindow();
-        grid().setCurrentCell(1, BECol::Coupon);
+        setCurrentCell(grid(), 0, VoucherField::Coupon);
         type(QStringLiteral("C00003"));
         press(Qt::Key_Return);
-        QTRY_COMPARE(grid().col(), BECol::Company);
-        QCOMPARE(grid().textMatrix(1, BECol::Key), QStringLiteral("A000000001_C00003"));
-        QCOMPARE(grid().findRow(QStringLiteral("A000000001_C00001"), BECol::Key), -1);
+        QTRY_VERIFY(currentField(grid()) == VoucherField::Company);
+        QCOMPARE(shownText(grid(), 0, VoucherField::Key), QStringLiteral("A000000001_C00003"));
+        QCOMPARE(window->vouchers().staffCoupons.findRow(QStringLiteral("A000000001_C00001")), -1);
 
-        grid().setCurrentCell(2, BECol::Coupon);
+        setCurrentCell(grid(), 1, VoucherField::Coupon);
         type(QStringLiteral("C00003"));
         press(Qt::Key_Return);
         QCOMPARE(window->statusPanel().caption(),
                  QStringLiteral("此記錄已輸入，請先刪除之前的記錄"));
         QVERIFY(grid().isEditing()); // refused: the editor stays open with the text
         press(Qt::Key_Escape);
-        QCOMPARE(grid().textMatrix(2, BECol::Key), QStringLiteral("A000000001_C00002"));
+        QCOMPARE(shownText(grid(), 1, VoucherField::Key), QStringLiteral("A000000001_C00002"));
         QCOMPARE(storedRefs(), (QStringList{"OA  E12345C00003", "OA  E12345C00002"}));
     }
 
     // A text longer than its column is refused with the editor still open; a shorter one is
     // stored and the cursor moves on.
     void tooLongTextKeepsTheEditorOpen_data() {
-        QTest::addColumn<int>("col");
+        QTest::addColumn<VoucherField>("col");
         QTest::addColumn<QString>("tooLong");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("accepted");
         QTest::addColumn<QString>("payRef");
-        QTest::addColumn<int>("nextCol");
-        QTest::newRow("company") << int(BECol::Company) << "ABCDE"
+        QTest::addColumn<VoucherField>("nextCol");
+        QTest::newRow("company") << VoucherField::Company << "ABCDE"
                                  << "公司簡碼不可超過四碼"
                                  << "ABCD"
-                                 << "ABCDE12345C00001" << int(BECol::Staff);
-        QTest::newRow("staff code") << int(BECol::Staff) << "E123456"
+                                 << "ABCDE12345C00001" << VoucherField::Staff;
+        QTest::newRow("staff code") << VoucherField::Staff << "E123456"
                                     << "員工代號不可以超過六碼"
                                     << "E65432"
-                                    << "OA  E65432C00001" << int(BECol::Coupon);
-        QTest::newRow("coupon number") << int(BECol::Coupon) << "C000012"
+                                    << "OA  E65432C00001" << VoucherField::Coupon;
+        QTest::newRow("coupon number") << VoucherField::Coupon << "C000012"
                                        << "點券編號不可以超過六碼"
                                        << "C0002"
-                                       << "OA  E12345C0002" << int(BECol::Company);
+                                       << "OA  E12345C0002" << VoucherField::Company;
     }
 
     void tooLongTextKeepsTheEditorOpen() {
-        QFETCH(int, col);
+        QFETCH(VoucherField, col);
         QFETCH(QString, tooLong);
         QFETCH(QString, refusal);
         QFETCH(QString, accepted);
         QFETCH(QString, payRef);
-        QFETCH(int, nextCol);
+        QFETCH(VoucherField, nextCol);
         store(kStoredRef);
         openWindow();
-        const QString before = grid().textMatrix(1, col);
-        grid().setCurrentCell(1, col);
+        const QString before = shownText(grid(), 0, col);
+        setCurrentCell(grid(), 0, col);
 
         type(tooLong);
         press(Qt::Key_Return);
@@ -207,36 +237,39 @@ private slots:
         QVERIFY(grid().isEditing());
         QCOMPARE(editor()->text(), tooLong);
         QCOMPARE(caption(), refusal);
-        QCOMPARE(grid().textMatrix(1, col), before);
-        QCOMPARE(grid().col(), col);
+        QCOMPARE(shownText(grid(), 0, col), before);
+        QVERIFY(currentField(grid()) == col);
         QCOMPARE(storedRefs(), QStringList{kStoredRef});
 
         press(Qt::Key_A, Qt::ControlModifier);
         type(accepted);
         press(Qt::Key_Return);
-        QTRY_COMPARE(grid().col(), nextCol);
-        QCOMPARE(grid().textMatrix(1, col), accepted);
+        QTRY_VERIFY(currentField(grid()) == nextCol);
+        QCOMPARE(shownText(grid(), 0, col), accepted);
         QCOMPARE(storedRefs(), QStringList{payRef});
     }
 
     // Neither typing, F1, F2 nor a touch changes a row with an upload mark.
     void uploadedRowOpensNoEditor_data() {
-        QTest::addColumn<int>("col");
+        QTest::addColumn<VoucherField>("col");
         QTest::addColumn<QString>("action");
-        for (const int col : {int(BECol::Company), int(BECol::Staff), int(BECol::Coupon)}) {
-            QTest::addRow("typing in column %d", col) << col << "type";
-            QTest::addRow("touch on column %d", col) << col << "touch";
+        const VoucherPage& page = VoucherPage::staffCoupons();
+        for (const VoucherField col :
+             {VoucherField::Company, VoucherField::Staff, VoucherField::Coupon}) {
+            const QByteArray header = page.columns[page.columnOf(col)].header.toUtf8();
+            QTest::addRow("typing in %s", header.constData()) << col << "type";
+            QTest::addRow("touch on %s", header.constData()) << col << "touch";
         }
-        QTest::newRow("F2") << int(BECol::Staff) << "F2";
-        QTest::newRow("F1 on the company") << int(BECol::Company) << "F1";
+        QTest::newRow("F2") << VoucherField::Staff << "F2";
+        QTest::newRow("F1 on the company") << VoucherField::Company << "F1";
     }
 
     void uploadedRowOpensNoEditor() {
-        QFETCH(int, col);
+        QFETCH(VoucherField, col);
         QFETCH(QString, action);
         store(kStoredRef, QStringLiteral("UP"));
         openWindow();
-        grid().setCurrentCell(1, col);
+        setCurrentCell(grid(), 0, col);
         dialogs->keypadAnswers.enqueue({true, QStringLiteral("X"), {}});
         dialogs->pickAnswers.enqueue({true, QStringLiteral("ORN1"), {}});
         StatementRecorder recorder;
@@ -253,54 +286,54 @@ private slots:
         QCOMPARE(caption(), kUploaded);
         QCOMPARE(dialogs->calls, QStringList());
         QCOMPARE(recorder.statements, QStringList());
-        QCOMPARE(grid().textMatrix(1, BECol::Company), QStringLiteral("OA  "));
+        QCOMPARE(shownText(grid(), 0, VoucherField::Company), QStringLiteral("OA  "));
     }
 
     void statusColumnTakesNoInput() {
         store(kStoredRef);
         openWindow();
-        grid().setCurrentCell(1, BECol::Status);
+        setCurrentCell(grid(), 0, VoucherField::Status);
         type(QStringLiteral("x"));
         QVERIFY(!grid().isEditing());
         QCOMPARE(caption(), QStringLiteral("不可以輸入"));
-        QCOMPARE(grid().textMatrix(1, BECol::Status), QString());
+        QCOMPARE(shownText(grid(), 0, VoucherField::Status), QString());
     }
 
     // F1 picks the company on the company column only: the row is stored, the cursor moves on.
     void f1PicksTheCompany_data() {
-        QTest::addColumn<int>("col");
+        QTest::addColumn<VoucherField>("col");
         QTest::addColumn<bool>("picked");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("payRef");
-        QTest::addColumn<int>("colAfter");
+        QTest::addColumn<VoucherField>("colAfter");
         QTest::newRow("company, picked")
-            << int(BECol::Company) << true << QStringList{"pick|簡碼|公司名稱"}
-            << "ORN1E12345C00001" << int(BECol::Staff);
+            << VoucherField::Company << true << QStringList{"pick|簡碼|公司名稱"}
+            << "ORN1E12345C00001" << VoucherField::Staff;
         QTest::newRow("company, list left")
-            << int(BECol::Company) << false << QStringList{"pick|簡碼|公司名稱"} << kStoredRef
-            << int(BECol::Company);
+            << VoucherField::Company << false << QStringList{"pick|簡碼|公司名稱"} << kStoredRef
+            << VoucherField::Company;
         QTest::newRow("staff code")
-            << int(BECol::Staff) << true << QStringList() << kStoredRef << int(BECol::Staff);
+            << VoucherField::Staff << true << QStringList() << kStoredRef << VoucherField::Staff;
         QTest::newRow("coupon number")
-            << int(BECol::Coupon) << true << QStringList() << kStoredRef << int(BECol::Coupon);
+            << VoucherField::Coupon << true << QStringList() << kStoredRef << VoucherField::Coupon;
     }
 
     void f1PicksTheCompany() {
-        QFETCH(int, col);
+        QFETCH(VoucherField, col);
         QFETCH(bool, picked);
         QFETCH(QStringList, calls);
         QFETCH(QString, payRef);
-        QFETCH(int, colAfter);
+        QFETCH(VoucherField, colAfter);
         store(kStoredRef);
         openWindow();
-        grid().setCurrentCell(1, col);
+        setCurrentCell(grid(), 0, col);
         dialogs->pickAnswers.enqueue({picked, QStringLiteral("ORN1"), {}});
 
         press(Qt::Key_F1);
-        QTRY_COMPARE(grid().col(), colAfter);
+        QTRY_VERIFY(currentField(grid()) == colAfter);
         QCoreApplication::processEvents();
 
-        QCOMPARE(grid().col(), colAfter);
+        QVERIFY(currentField(grid()) == colAfter);
         QVERIFY(!grid().isEditing());
         QCOMPARE(dialogs->calls, calls);
         QCOMPARE(storedRefs(), QStringList{payRef});
@@ -310,79 +343,79 @@ private slots:
     // text, for no statement was sent.
     void incompleteRowIsNotStored_data() {
         QTest::addColumn<QString>("row"); // the grid row, tab-separated
-        QTest::addColumn<int>("col");
+        QTest::addColumn<VoucherField>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("no coupon number")
-            << "B000000001_\t\tB000000001\t100\t\t\t\t\t新增上傳檔失敗" << int(BECol::Company)
+            << "B000000001_\t\tB000000001\t100\t\t\t\t\t新增上傳檔失敗" << VoucherField::Company
             << "OA"
             << "一定輸入券號";
         QTest::newRow("no company") << "B000000001_C00009\t\tB000000001\t100\t\t\tC00009\t\t"
-                                    << int(BECol::Staff) << "E12345"
+                                    << VoucherField::Staff << "E12345"
                                     << "請一定要指定公司簡稱";
-        QTest::newRow("company of blanks")
-            << "B000000001_C00009\t\tB000000001\t100\t\t\tC00009\t\t" << int(BECol::Company) << "  "
-            << "請一定要指定公司簡稱";
+        QTest::newRow("company of blanks") << "B000000001_C00009\t\tB000000001\t100\t\t\tC00009\t\t"
+                                           << VoucherField::Company << "  "
+                                           << "請一定要指定公司簡稱";
     }
 
     void incompleteRowIsNotStored() {
         QFETCH(QString, row);
-        QFETCH(int, col);
+        QFETCH(VoucherField, col);
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         openWindow();
         appendCoupon(row);
-        const QString status = grid().textMatrix(1, BECol::Status);
-        grid().setCurrentCell(1, col);
+        const QString status = shownText(grid(), 0, VoucherField::Status);
+        setCurrentCell(grid(), 0, col);
         StatementRecorder recorder;
 
         type(typed);
         press(Qt::Key_Return);
-        QTRY_VERIFY(grid().col() != col);
+        QTRY_VERIFY(currentField(grid()) != col);
 
-        QCOMPARE(grid().textMatrix(1, col), typed);
+        QCOMPARE(shownText(grid(), 0, col), typed);
         QCOMPARE(caption(), refusal);
-        QCOMPARE(grid().textMatrix(1, BECol::Status), status);
+        QCOMPARE(shownText(grid(), 0, VoucherField::Status), status);
         QCOMPARE(recorder.statements, QStringList());
     }
 
     // A touch on the current cell opens the cell's list or keypad; the length rule of the
     // column holds, and an accepted value is stored at once.
     void touchOpensTheCellsKeypad_data() {
-        QTest::addColumn<int>("col");
+        QTest::addColumn<VoucherField>("col");
         QTest::addColumn<QString>("answer"); // "" leaves the keypad or list
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("payRef");
-        QTest::newRow("company") << int(BECol::Company) << "ORN1"
+        QTest::newRow("company") << VoucherField::Company << "ORN1"
                                  << "pick|簡碼|公司名稱"
                                  << ""
                                  << "ORN1E12345C00001";
-        QTest::newRow("staff code") << int(BECol::Staff) << " f77777 "
+        QTest::newRow("staff code") << VoucherField::Staff << " f77777 "
                                     << "alphaKey|請輸入人事代碼|E12345"
                                     << ""
                                     << "OA  f77777C00001";
-        QTest::newRow("coupon number") << int(BECol::Coupon) << "C3"
+        QTest::newRow("coupon number") << VoucherField::Coupon << "C3"
                                        << "alphaKey|請輸入券號|C00001"
                                        << ""
                                        << "OA  E12345C3";
-        QTest::newRow("staff code too long") << int(BECol::Staff) << "E1234567"
+        QTest::newRow("staff code too long") << VoucherField::Staff << "E1234567"
                                              << "alphaKey|請輸入人事代碼|E12345"
                                              << "員工代號不可以超過六碼" << kStoredRef;
-        QTest::newRow("keypad left") << int(BECol::Coupon) << ""
+        QTest::newRow("keypad left") << VoucherField::Coupon << ""
                                      << "alphaKey|請輸入券號|C00001"
                                      << "" << kStoredRef;
     }
 
     void touchOpensTheCellsKeypad() {
-        QFETCH(int, col);
+        QFETCH(VoucherField, col);
         QFETCH(QString, answer);
         QFETCH(QString, call);
         QFETCH(QString, refusal);
         QFETCH(QString, payRef);
         store(kStoredRef);
         openWindow();
-        grid().setCurrentCell(1, col);
+        setCurrentCell(grid(), 0, col);
         dialogs->keypadAnswers.enqueue({!answer.isEmpty(), answer, {}});
         dialogs->pickAnswers.enqueue({!answer.isEmpty(), answer, {}});
 
@@ -392,7 +425,7 @@ private slots:
         QVERIFY(!grid().isEditing());
         QCOMPARE(caption(), refusal);
         QCOMPARE(storedRefs(), QStringList{payRef});
-        QCOMPARE(grid().col(), col);
+        QVERIFY(currentField(grid()) == col);
     }
 
     // Without a mouse: the buttons answer to their keys, Ctrl+Tab switches the pages, and Tab
@@ -404,7 +437,7 @@ private slots:
         QTest::newRow("Alt+U changes the current row")
             << int(Qt::Key_U) << "alphaKey|請輸入帳單號|A000000001";
         QTest::newRow("Alt+D deletes the current row")
-            << int(Qt::Key_D) << "showMsg|訊息視窗|請問是否要刪除第1筆資料呢?|Y|確定|取消|full";
+            << int(Qt::Key_D) << "confirm|請問是否要刪除第1筆資料呢?";
     }
 
     void keysReachTheButtons() {
@@ -412,7 +445,7 @@ private slots:
         QFETCH(QString, firstCall);
         store(kStoredRef);
         openWindow();
-        grid().setCurrentCell(1, BECol::Staff);
+        setCurrentCell(grid(), 0, VoucherField::Staff);
 
         press(Qt::Key(key), Qt::AltModifier);
         QTRY_COMPARE(dialogs->calls.value(0), firstCall);

@@ -8,8 +8,9 @@
 #include "pos/qd3.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "vouchergridcells.h"
 #include "vouchers/voucherstore.h"
-#include "widgets/flexgrid.h"
+#include "widgets/editinggrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
 #include "workstationfixture.h"
@@ -24,8 +25,7 @@
 // A keypad answer that leaves the keypad instead of confirming.
 const QString kLeave = QStringLiteral("<leave>");
 const QString kKeyTaken = QStringLiteral("此記錄已輸入，請先刪除之前的記錄");
-const QString kUploadedNotice =
-    QStringLiteral("showMsg|訊息視窗|本筆記錄已上傳,不可以修改|N|確定|取消|full");
+const QString kUploadedNotice = QStringLiteral("notice|本筆記錄已上傳,不可以修改");
 
 class RecordsTest : public QObject, private WorkstationFixture {
     Q_OBJECT
@@ -61,7 +61,7 @@ private slots:
                  (QStringList{"alphaKey|請輸入帳單號|", "numKey|請輸入金額|", "pick|簡碼|公司名稱",
                               "alphaKey|請輸入人事代碼|", "alphaKey|請輸入券號|"}));
         QCOMPARE(dialogs->pickedCodes, (QList<QStringList>{{"ORN1", "OA", "X"}}));
-        QCOMPARE(gridRows(coupons()),
+        QCOMPARE(shownRows(coupons()),
                  (QList<QStringList>{{"A000000001_C00001", rno(1), "A000000001", "150", "OA",
                                       "E12345", "C00001", "", ""}}));
         QCOMPARE(stored(),
@@ -77,8 +77,8 @@ private slots:
 
         QCOMPARE(dialogs->calls, (QStringList{"alphaKey|請輸入帳單號|", "numKey|請輸入金額|",
                                               "alphaKey|請輸入券號|"}));
-        QCOMPARE(gridRows(gifts()), (QList<QStringList>{{"G000000001_123456", rno(1), "G000000001",
-                                                         "500", "123456", "", ""}}));
+        QCOMPARE(shownRows(gifts()), (QList<QStringList>{{"G000000001_123456", rno(1), "G000000001",
+                                                          "500", "123456", "", ""}}));
         QCOMPARE(stored(), (QList<QStringList>{{"G000000001", "VR", "123456", "500", "", "001"}}));
     }
 
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(window->statusPanel().caption(), QString());
         const QStringList expected =
             QStringList{cells[0], rno(1)} + cells.mid(1) + QStringList{"", ""};
-        QCOMPARE(gridRows(coupons()), QList<QStringList>{expected});
+        QCOMPARE(shownRows(coupons()), QList<QStringList>{expected});
         const QList<QStringList> rows = stored();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0][2], payRef);
@@ -215,8 +215,8 @@ private slots:
         QCOMPARE(window->statusPanel().caption(), refusal);
         QCOMPARE(keypadCalls(), keypads);
         QCOMPARE(dialogs->keypadAnswers.size(), 0);
-        QCOMPARE(coupons().rows(), 1);
-        QCOMPARE(gifts().rows(), 1);
+        QCOMPARE(shownCount(coupons()), 0);
+        QCOMPARE(shownCount(gifts()), 0);
         QVERIFY(stored().isEmpty());
     }
 
@@ -226,7 +226,7 @@ private slots:
         click("cmdAddNew");
 
         QCOMPARE(keypadCalls(), 2);
-        QCOMPARE(coupons().rows(), 1);
+        QCOMPARE(shownCount(coupons()), 0);
         QVERIFY(stored().isEmpty());
         QCOMPARE(window->statusPanel().caption(), QString());
     }
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_InputDeptNo)")), 1);
         QCOMPARE(dialogs->callsStartingWith(QStringLiteral("pick")), QStringList());
         QCOMPARE(dialogs->callsStartingWith(QStringLiteral("messageBox")).size(), 1);
-        QCOMPARE(coupons().rows(), 1);
+        QCOMPARE(shownCount(coupons()), 0);
         QVERIFY(stored().isEmpty());
     }
 
@@ -261,7 +261,7 @@ private slots:
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
         addStaffCoupon({"A000000001", "200", "E99999", "C00001"});
         QCOMPARE(window->statusPanel().caption(), kKeyTaken);
-        QCOMPARE(coupons().rows(), 2);
+        QCOMPARE(shownCount(coupons()), 1);
 
         showPage(fmROZAV::GiftVoucherPage);
         addGiftVoucher({"A000000001", "300", "C00001"});
@@ -269,7 +269,7 @@ private slots:
         addGiftVoucher({"A000000001", "400", "C00001"});
         QCOMPARE(window->statusPanel().caption(), kKeyTaken);
 
-        QCOMPARE(gifts().rows(), 2);
+        QCOMPARE(shownCount(gifts()), 1);
         QCOMPARE(stored(),
                  (QList<QStringList>{{"A000000001", "BE", "OA  E12345C00001", "150", "", "001"},
                                      {"A000000001", "VR", "C00001", "300", "", "001"}}));
@@ -280,7 +280,7 @@ private slots:
     void changeOpensWithTheRowsValues() {
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
         dialogs->calls.clear();
-        coupons().setCurrentCell(1, 5);
+        setCurrentCell(coupons(), 0, VoucherField::Staff);
         keys({"A000000002", "175"});
         dialogs->pickAnswers.enqueue({true, QStringLiteral("ORN1"), {}});
         keys({"F54321", "C00002"});
@@ -291,7 +291,7 @@ private slots:
                  (QStringList{"alphaKey|請輸入帳單號|A000000001", "numKey|請輸入金額|150",
                               "pick|簡碼|公司名稱", "alphaKey|請輸入人事代碼|E12345",
                               "alphaKey|請輸入券號|C00001"}));
-        QCOMPARE(gridRows(coupons()),
+        QCOMPARE(shownRows(coupons()),
                  (QList<QStringList>{{"A000000002_C00002", rno(1), "A000000002", "175", "ORN1",
                                       "F54321", "C00002", "", ""}}));
         QCOMPARE(stored(),
@@ -303,7 +303,7 @@ private slots:
     // Keeping bill and coupon number is no clash with the row itself.
     void changeKeepingTheKeyUpdates() {
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
-        coupons().setCurrentCell(1, 4);
+        setCurrentCell(coupons(), 0, VoucherField::Company);
         addStaffCoupon({"A000000001", "180", "E12345", "C00001"}, "X", "cmdUpdate");
 
         QCOMPARE(window->statusPanel().caption(), QString());
@@ -314,19 +314,19 @@ private slots:
     void changeIntoAnotherRowsKeyIsRefused() {
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
         addStaffCoupon({"A000000001", "150", "E12345", "C00002"});
-        const QList<QStringList> before = gridRows(coupons());
-        coupons().setCurrentCell(2, 4);
+        const QList<QStringList> before = shownRows(coupons());
+        setCurrentCell(coupons(), 1, VoucherField::Company);
         addStaffCoupon({"A000000001", "999", "E99999", "C00001"}, "OA", "cmdUpdate");
 
         QCOMPARE(window->statusPanel().caption(), kKeyTaken);
-        QCOMPARE(gridRows(coupons()), before);
+        QCOMPARE(shownRows(coupons()), before);
         QCOMPARE(stored().size(), 2);
         QCOMPARE(stored().at(1).at(3), QStringLiteral("150"));
     }
 
     void oldKeyIsFreeAfterAChange() {
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
-        coupons().setCurrentCell(1, 4);
+        setCurrentCell(coupons(), 0, VoucherField::Company);
         addStaffCoupon({"A000000001", "150", "E12345", "C00002"}, "OA", "cmdUpdate");
         addStaffCoupon({"A000000001", "160", "E22222", "C00001"});
 
@@ -340,23 +340,23 @@ private slots:
         showPage(fmROZAV::GiftVoucherPage);
         addGiftVoucher({"G000000001", "500", "123456"});
         dialogs->calls.clear();
-        gifts().setCurrentCell(1, VRCol::Amount);
+        setCurrentCell(gifts(), 0, VoucherField::Amount);
         addGiftVoucher({"G000000001", "600", "654321"}, "cmdUpdate");
 
         QCOMPARE(dialogs->calls, (QStringList{"alphaKey|請輸入帳單號|G000000001",
                                               "numKey|請輸入金額|", "alphaKey|請輸入券號|123456"}));
-        QCOMPARE(gridRows(gifts()), (QList<QStringList>{{"G000000001_654321", rno(1), "G000000001",
-                                                         "600", "654321", "", ""}}));
+        QCOMPARE(shownRows(gifts()), (QList<QStringList>{{"G000000001_654321", rno(1), "G000000001",
+                                                          "600", "654321", "", ""}}));
         QCOMPARE(stored(), (QList<QStringList>{{"G000000001", "VR", "654321", "600", "", "001"}}));
     }
 
     // A row read from the orders, not stored yet, gets its record through the change button.
     void changeStoresAnUnstoredRow() {
         appendUnstoredCoupon(QString());
-        coupons().setCurrentCell(1, 4);
+        setCurrentCell(coupons(), 0, VoucherField::Company);
         addStaffCoupon({"B000000001", "100", "E12345", "C00009"}, "OA", "cmdUpdate");
 
-        QCOMPARE(coupons().textMatrix(1, BECol::RNo), rno(1));
+        QCOMPARE(shownText(coupons(), 0, VoucherField::RNo), rno(1));
         QCOMPARE(stored(),
                  (QList<QStringList>{{"B000000001", "BE", "OA  E12345C00009", "100", "", "001"}}));
     }
@@ -382,19 +382,18 @@ private slots:
             else
                 addGiftVoucher({"A000000001", "150", coupon});
         }
-        FlexGrid& grid = page == fmROZAV::StaffCouponPage ? coupons() : gifts();
-        const QString third = grid.textMatrix(3, 0);
-        const QString thirdRNo = grid.textMatrix(3, 1);
-        grid.setCurrentCell(3, grid.cols() - 1);
+        EditingGrid& grid = page == fmROZAV::StaffCouponPage ? coupons() : gifts();
+        const QString third = shownText(grid, 2, VoucherField::Key);
+        const QString thirdRNo = shownText(grid, 2, VoucherField::RNo);
+        setCurrentCell(grid, 2, VoucherField::Status);
         dialogs->calls.clear();
-        dialogs->showMsgAnswers.enqueue(answer);
+        dialogs->confirmAnswers.enqueue(answer);
         StatementRecorder recorder;
         click("cmdDelete");
 
-        QCOMPARE(dialogs->calls,
-                 QStringList{"showMsg|訊息視窗|請問是否要刪除第3筆資料呢?|Y|確定|取消|full"});
-        QCOMPARE(grid.rows(), answer ? 4 : 5);
-        QCOMPARE(grid.findRow(third) > 0, !answer);
+        QCOMPARE(dialogs->calls, QStringList{"confirm|請問是否要刪除第3筆資料呢?"});
+        QCOMPARE(shownCount(grid), answer ? 3 : 4);
+        QCOMPARE(qobject_cast<const VoucherModel*>(grid.model())->findRow(third) >= 0, !answer);
         QCOMPARE(stored().size(), answer ? 3 : 4);
         QCOMPARE(recorder.statements,
                  answer ? QStringList{VoucherStore::deleteSql(thirdRNo.toLongLong())}
@@ -411,28 +410,28 @@ private slots:
         QFETCH(QString, recordNumber);
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
         appendUnstoredCoupon(recordNumber);
-        coupons().setCurrentCell(2, 5);
-        dialogs->showMsgAnswers.enqueue(true);
+        setCurrentCell(coupons(), 1, VoucherField::Staff);
+        dialogs->confirmAnswers.enqueue(true);
         StatementRecorder recorder;
         click("cmdDelete");
 
         QCOMPARE(recorder.statements, QStringList());
-        QCOMPARE(coupons().rows(), 2);
-        QCOMPARE(coupons().textMatrix(1, BECol::Key), QStringLiteral("A000000001_C00001"));
+        QCOMPARE(shownCount(coupons()), 1);
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Key), QStringLiteral("A000000001_C00001"));
         QCOMPARE(stored().size(), 1);
     }
 
     // A delete that fails leaves the row in the grid as it is left in the table.
     void failedDeleteKeepsTheRow() {
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
-        coupons().setCurrentCell(1, 5);
+        setCurrentCell(coupons(), 0, VoucherField::Staff);
         db->exec(QStringLiteral("ALTER TABLE ORN_TK RENAME TO ORN_TK_AWAY"));
-        dialogs->showMsgAnswers.enqueue(true);
+        dialogs->confirmAnswers.enqueue(true);
         click("cmdDelete");
         db->exec(QStringLiteral("ALTER TABLE ORN_TK_AWAY RENAME TO ORN_TK"));
 
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_cmdDelete_Click)")), 1);
-        QCOMPARE(coupons().rows(), 2);
+        QCOMPARE(shownCount(coupons()), 1);
         QCOMPARE(stored().size(), 1);
     }
 
@@ -444,14 +443,14 @@ private slots:
                         QStringLiteral("150"), QStringLiteral("Y"));
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
         addStaffCoupon({"A000000002", "150", "E12345", "C00002"});
-        QCOMPARE(coupons().textMatrix(1, BECol::Status), QStringLiteral("券號重複使用"));
-        QCOMPARE(coupons().textMatrix(2, BECol::Status), QString());
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Status), QStringLiteral("券號重複使用"));
+        QCOMPARE(shownText(coupons(), 1, VoucherField::Status), QString());
         QCOMPARE(stored().size(), 3); // a warning, not a refusal
 
         openWindow();
-        QCOMPARE(coupons().textMatrix(1, BECol::Coupon), QStringLiteral("C00001"));
-        QCOMPARE(coupons().textMatrix(1, BECol::Status), QStringLiteral("券號重複使用"));
-        QCOMPARE(coupons().textMatrix(2, BECol::Status), QString());
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Coupon), QStringLiteral("C00001"));
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Status), QStringLiteral("券號重複使用"));
+        QCOMPARE(shownText(coupons(), 1, VoucherField::Status), QString());
     }
 
     // --- Protected rows and no row ---------------------------------------------------------
@@ -476,26 +475,26 @@ private slots:
             addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
         else
             addGiftVoucher({"A000000001", "150", "123456"});
-        FlexGrid& grid = coupon ? coupons() : gifts();
+        EditingGrid& grid = coupon ? coupons() : gifts();
         const QList<QStringList> before = stored();
         db->exec(QStringLiteral("UPDATE ORN_TK SET ORNFlag = 'HOST'"));
-        grid.setCurrentCell(1, coupon ? 5 : 2);
+        setCurrentCell(grid, 0, coupon ? VoucherField::Staff : VoucherField::Bill);
         if (button == QLatin1String("cmdUpdate")) {
             if (coupon)
                 addStaffCoupon({"A000000001", "170", "E12345", "C00001"}, "OA", "cmdUpdate");
             else
                 addGiftVoucher({"A000000001", "170", "123456"}, "cmdUpdate");
         } else {
-            dialogs->showMsgAnswers.enqueue(true);
+            dialogs->confirmAnswers.enqueue(true);
             click("cmdDelete");
         }
 
         QCOMPARE(stored().size(), 1);
         QCOMPARE(stored()[0].mid(0, 4), before[0].mid(0, 4)); // bill, pay code, ref, amount
         QCOMPARE(stored()[0][4], QStringLiteral("HOST"));
-        QCOMPARE(grid.rows(), 2);
+        QCOMPARE(shownCount(grid), 1);
         if (button == QLatin1String("cmdUpdate"))
-            QCOMPARE(grid.textMatrix(1, grid.cols() - 1), QStringLiteral("更新上傳檔失敗"));
+            QCOMPARE(shownText(grid, 0, VoucherField::Status), QStringLiteral("更新上傳檔失敗"));
         else
             QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_cmdDelete_Click)")), 1);
     }
@@ -516,17 +515,18 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, button);
         showPage(page);
-        FlexGrid& grid = page == fmROZAV::StaffCouponPage ? coupons() : gifts();
-        grid.setCurrentCell(1, page == fmROZAV::StaffCouponPage ? 5 : 2);
-        const QList<QStringList> before = gridRows(grid);
+        EditingGrid& grid = page == fmROZAV::StaffCouponPage ? coupons() : gifts();
+        setCurrentCell(grid, 0,
+                       page == fmROZAV::StaffCouponPage ? VoucherField::Staff : VoucherField::Bill);
+        const QList<QStringList> before = shownRows(grid);
         dialogs->calls.clear();
         keys({"A000000001", "150", "E12345", "C00001"});
-        dialogs->showMsgAnswers.enqueue(true);
+        dialogs->confirmAnswers.enqueue(true);
         StatementRecorder recorder;
         click(button);
 
         QCOMPARE(dialogs->calls, QStringList{kUploadedNotice});
-        QCOMPARE(gridRows(grid), before);
+        QCOMPARE(shownRows(grid), before);
         QCOMPARE(recorder.statements, QStringList());
     }
 
@@ -545,7 +545,7 @@ private slots:
         showPage(page);
         window->statusPanel().setCaption(QStringLiteral("earlier text"));
         keys({"A000000001", "150", "E12345", "C00001"});
-        dialogs->showMsgAnswers.enqueue(true);
+        dialogs->confirmAnswers.enqueue(true);
         StatementRecorder recorder;
         click(button);
 
@@ -564,28 +564,28 @@ private slots:
         db->exec(QStringLiteral("ALTER TABLE ORN_TK RENAME TO ORN_TK_AWAY"));
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
         db->exec(QStringLiteral("ALTER TABLE ORN_TK_AWAY RENAME TO ORN_TK"));
-        QCOMPARE(coupons().textMatrix(1, BECol::RNo), QStringLiteral("0"));
-        QCOMPARE(coupons().textMatrix(1, BECol::Status), QStringLiteral("新增上傳檔失敗"));
+        QCOMPARE(shownText(coupons(), 0, VoucherField::RNo), QStringLiteral("0"));
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Status), QStringLiteral("新增上傳檔失敗"));
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (ADD_ORN_TK)")), 1);
 
-        coupons().setCurrentCell(1, 4);
+        setCurrentCell(coupons(), 0, VoucherField::Company);
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"}, "OA", "cmdUpdate");
 
-        QCOMPARE(coupons().textMatrix(1, BECol::RNo), rno(1));
-        QCOMPARE(coupons().textMatrix(1, BECol::Status), QString());
+        QCOMPARE(shownText(coupons(), 0, VoucherField::RNo), rno(1));
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Status), QString());
         QCOMPARE(stored().size(), 1);
     }
 
     void failedUpdateIsShownInTheRow() {
         addStaffCoupon({"A000000001", "150", "E12345", "C00001"});
         db->exec(QStringLiteral("ALTER TABLE ORN_TK RENAME TO ORN_TK_AWAY"));
-        coupons().setCurrentCell(1, 4);
+        setCurrentCell(coupons(), 0, VoucherField::Company);
         addStaffCoupon({"A000000001", "170", "E12345", "C00001"}, "OA", "cmdUpdate");
         db->exec(QStringLiteral("ALTER TABLE ORN_TK_AWAY RENAME TO ORN_TK"));
 
-        QCOMPARE(coupons().textMatrix(1, BECol::Status), QStringLiteral("更新上傳檔失敗"));
-        QCOMPARE(coupons().textMatrix(1, BECol::Amount), QStringLiteral("170"));
-        QCOMPARE(coupons().textMatrix(1, BECol::RNo), rno(1));
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Status), QStringLiteral("更新上傳檔失敗"));
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Amount), QStringLiteral("170"));
+        QCOMPARE(shownText(coupons(), 0, VoucherField::RNo), rno(1));
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (UPD_ORN_TK)")), 1);
     }
 
@@ -608,13 +608,13 @@ private slots:
         showPage(fmROZAV::GiftVoucherPage);
         addGiftVoucher({"A000000001", "150", "C00001"});
         showPage(page);
-        FlexGrid& grid = page == fmROZAV::StaffCouponPage ? coupons() : gifts();
+        EditingGrid& grid = page == fmROZAV::StaffCouponPage ? coupons() : gifts();
         const QList<int> fitted = widths(grid);
-        for (int col = 0; col < grid.cols(); ++col)
+        for (int col = 0; col < grid.model()->columnCount(); ++col)
             grid.setColumnWidth(col, 3);
-        grid.setCurrentCell(1, 5);
+        grid.setCurrentIndex(grid.model()->index(0, 5));
         keys({"A000000001", kLeave}); // the add and change end at the amount
-        dialogs->showMsgAnswers.enqueue(false);
+        dialogs->confirmAnswers.enqueue(false);
         click(button);
 
         QCOMPARE(widths(grid), fitted);
@@ -628,8 +628,8 @@ private:
         dialogs->calls.clear();
     }
 
-    FlexGrid& gifts() const { return window->giftVouchers(); }
-    FlexGrid& coupons() const { return window->staffCoupons(); }
+    EditingGrid& gifts() const { return window->giftVouchers(); }
+    EditingGrid& coupons() const { return window->staffCoupons(); }
 
     void showPage(int page) {
         window->findChild<QTabWidget*>(QStringLiteral("tabPage"))->setCurrentIndex(page);
@@ -709,20 +709,9 @@ private:
         return found;
     }
 
-    static QList<QStringList> gridRows(const FlexGrid& grid) {
-        QList<QStringList> result;
-        for (int row = 1; row < grid.rows(); ++row) {
-            QStringList cells;
-            for (int col = 0; col < grid.cols(); ++col)
-                cells << grid.textMatrix(row, col);
-            result << cells;
-        }
-        return result;
-    }
-
-    static QList<int> widths(const FlexGrid& grid) {
+    static QList<int> widths(const EditingGrid& grid) {
         QList<int> result;
-        for (int col = 0; col < grid.cols(); ++col)
+        for (int col = 0; col < grid.model()->columnCount(); ++col)
             result << grid.columnWidth(col);
         return result;
     }

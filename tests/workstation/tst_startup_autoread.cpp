@@ -9,7 +9,8 @@
 #include "recordingdialogs.h"
 #include "start/bmrozav.h"
 #include "testdatabase.h"
-#include "widgets/flexgrid.h"
+#include "vouchergridcells.h"
+#include "widgets/editinggrid.h"
 #include "workstation/fmrozav.h"
 #include "workstationfixture.h"
 
@@ -84,8 +85,8 @@ private slots:
         QCOMPARE(storedVouchers(db),
                  (QList<QStringList>{{"B000000001", "VR", "GV500", "1000", "", "001"},
                                      {"B000000002", "VR", "", "300", "", "001"}}));
-        QCOMPARE(window->giftVouchers().rows(), 3);
-        QCOMPARE(window->staffCoupons().rows(), 1); // staff coupons are not read by default
+        QCOMPARE(shownCount(window->giftVouchers()), 2);
+        QCOMPARE(shownCount(window->staffCoupons()), 0); // staff coupons are not read by default
         delete window;
     }
 };

@@ -10,6 +10,7 @@
 #include "pos/qd3.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "testfiles.h"
 #include "upload/upload.h"
 #include "vouchers/voucherstore.h"
 #include "widgets/statuspanel.h"
@@ -28,11 +29,7 @@ class UploadTest : public QObject, public WorkstationFixture {
     QTemporaryDir folder;
 
     QString writeIni(const QByteArray& bytes) {
-        const QString path = folder.filePath(QStringLiteral("ROZAV.INI"));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
+        return writeFile(folder.filePath(QStringLiteral("ROZAV.INI")), bytes);
     }
 
     static QString readText(const QString& path) {

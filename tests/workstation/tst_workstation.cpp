@@ -8,8 +8,10 @@
 #include "pos/qd3.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "testfiles.h"
+#include "vouchergridcells.h"
 #include "vouchers/voucherstore.h"
-#include "widgets/flexgrid.h"
+#include "widgets/editinggrid.h"
 #include "widgets/statuspanel.h"
 #include "workstation/fmrozav.h"
 #include "workstationfixture.h"
@@ -53,12 +55,12 @@ private slots:
         storeVoucher("2024/05/05", "B000000009", "VR", "GV900", 900, "");
         openWindow();
 
-        QCOMPARE(gridRows(gifts(), VRCol::Count),
+        QCOMPARE(shownRows(gifts()),
                  (QList<QStringList>{{"B000000001_GV100", rno("B000000001", "VR"), "B000000001",
                                       "100.5", "GV100", "", ""},
                                      {"B000000002_GV500", rno("B000000002", "VR"), "B000000002",
                                       "500", "GV500", "", ""}}));
-        QCOMPARE(gridRows(coupons(), BECol::Count),
+        QCOMPARE(shownRows(coupons()),
                  (QList<QStringList>{{"B000000001_C00001", rno("B000000001", "BE"), "B000000001",
                                       "200", "OA  ", "E12345", "C00001", "UP", ""}}));
     }
@@ -75,7 +77,7 @@ private slots:
         StatementRecorder recorder;
         read();
 
-        QCOMPARE(gridRows(gifts(), VRCol::Count),
+        QCOMPARE(shownRows(gifts()),
                  (QList<QStringList>{{"B000000001_GV500", rno("B000000001", "VR"), "B000000001",
                                       "1000", "GV500", "", ""}}));
         QCOMPARE(storedVouchers("VR"),
@@ -97,7 +99,7 @@ private slots:
         openWindow();
         read();
 
-        QCOMPARE(gridRows(gifts(), VRCol::Count),
+        QCOMPARE(shownRows(gifts()),
                  (QList<QStringList>{{"B000000001_GV500", rno("B000000001", "VR"), "B000000001",
                                       "800", "GV500", "", ""},
                                      {"B000000002_GV500", rno("B000000002", "VR"), "B000000002",
@@ -112,9 +114,9 @@ private slots:
         openWindow();
         read();
 
-        QCOMPARE(gifts().rows(), 2);
-        QCOMPARE(gifts().textMatrix(1, VRCol::Key), QStringLiteral("B000000001_"));
-        QCOMPARE(gifts().textMatrix(1, VRCol::PayRef), QString());
+        QCOMPARE(shownCount(gifts()), 1);
+        QCOMPARE(shownText(gifts(), 0, VoucherField::Key), QStringLiteral("B000000001_"));
+        QCOMPARE(shownText(gifts(), 0, VoucherField::Reference), QString());
         QCOMPARE(storedVouchers("VR"), (QList<QStringList>{{"B000000001", "", "100", "", "001"}}));
     }
 
@@ -139,12 +141,12 @@ private slots:
         addOrderItem("B000000002", "禮券五百", "VR", -500);
         openWindow();
         read();
-        const QList<QStringList> first = gridRows(gifts(), VRCol::Count, {VRCol::RNo});
+        const QList<QStringList> first = shownRows(gifts(), {VoucherField::RNo});
         db->exec(QStringLiteral("UPDATE ORN_TK SET ORNFlag = 'UP'"));
 
         read();
 
-        QCOMPARE(gridRows(gifts(), VRCol::Count, {VRCol::RNo}), first);
+        QCOMPARE(shownRows(gifts(), {VoucherField::RNo}), first);
         QCOMPARE(first.size(), 3);
         QCOMPARE(storedVouchers("VR").size(), 3);
         QCOMPARE(db->scalar("SELECT COUNT(*) FROM ORN_TK WHERE ORNFlag <> ''").toInt(), 0);
@@ -157,7 +159,7 @@ private slots:
         addMenuItem("禮券五百", "GV500");
         addOrderItem("B000000001", "禮券五百", "VR", -500);
         openWindow();
-        QCOMPARE(gifts().rows(), 2); // listed at load
+        QCOMPARE(shownCount(gifts()), 1); // listed at load
 
         read();
 
@@ -165,9 +167,9 @@ private slots:
                  (QList<QStringList>{{"B000000001", "GV500", "500", "", "001"},
                                      {"H000000003", "GV999", "999", "", "001"}}));
         QCOMPARE(storedVouchers("BE").size(), 1);
-        QCOMPARE(gifts().rows(), 2);
-        QCOMPARE(gifts().textMatrix(1, VRCol::Key), QStringLiteral("B000000001_GV500"));
-        QCOMPARE(coupons().rows(), 2); // the staff coupon stays listed
+        QCOMPARE(shownCount(gifts()), 1);
+        QCOMPARE(shownText(gifts(), 0, VoucherField::Key), QStringLiteral("B000000001_GV500"));
+        QCOMPARE(shownCount(coupons()), 1); // the staff coupon stays listed
     }
 
     void staffCouponsAreSkippedByDefault() {
@@ -176,7 +178,7 @@ private slots:
         StatementRecorder recorder;
         read();
 
-        QCOMPARE(coupons().rows(), 1);
+        QCOMPARE(shownCount(coupons()), 0);
         QVERIFY(statementsStartingWith(recorder, {" SELECT refcheckno, remark"}).isEmpty());
         QCOMPARE(fakes->settings->value("QD35", "ROZAV", "chkNoReadBE"), QStringLiteral("Y"));
     }
@@ -192,7 +194,7 @@ private slots:
         read();
         read(); // the second read finds the coupons of the first
 
-        QCOMPARE(gridRows(coupons(), BECol::Count),
+        QCOMPARE(shownRows(coupons()),
                  (QList<QStringList>{
                      {"B000000001_C00001", rno("B000000001", "BE"), "B000000001", "150", "OA  ",
                       "E12345", "C00001", "", ""},
@@ -210,7 +212,7 @@ private slots:
         openWindow();
         read();
 
-        QCOMPARE(gridRows(coupons(), BECol::Count, {BECol::RNo}),
+        QCOMPARE(shownRows(coupons(), {VoucherField::RNo}),
                  (QList<QStringList>{
                      {"B000000001_C00001", "B000000001", "150", "OA  ", "E12345", "C00001", "", ""},
                      {"B000000001_C000012", "B000000001", "150", "", "", "C000012", "", ""}}));
@@ -261,11 +263,10 @@ private slots:
             statementsStartingWith(recorder, {" select ctrlflag from menuitem "});
         QCOMPARE(flagQueries.size(), 2);
 
-        QCOMPARE(
-            gridRows(gifts(), VRCol::Count),
-            (QList<QStringList>{
-                {"B000000001_GV500", "", "B000000001", "500", "GV500", "", "寫入上傳檔失敗"},
-                {"B000000002_GV500", "", "B000000002", "300", "GV500", "", "寫入上傳檔失敗"}}));
+        QCOMPARE(shownRows(gifts()), (QList<QStringList>{{"B000000001_GV500", "", "B000000001",
+                                                          "500", "GV500", "", "寫入上傳檔失敗"},
+                                                         {"B000000002_GV500", "", "B000000002",
+                                                          "300", "GV500", "", "寫入上傳檔失敗"}}));
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (ADD_ORN_TK)")), 2);
         QVERIFY(storedVouchers("VR").isEmpty());
         QVERIFY(window->isEnabled());
@@ -296,7 +297,7 @@ private slots:
         addOrderItem("B000000001", "禮券五百", "VR", -500);
         openWindow();
 
-        QCOMPARE(gridRows(gifts(), VRCol::Count),
+        QCOMPARE(shownRows(gifts()),
                  (QList<QStringList>{{"B000000001_GV500", rno("B000000001", "VR"), "B000000001",
                                       "500", "GV500", "", ""}}));
         QCOMPARE(storedVouchers("VR"),
@@ -314,8 +315,8 @@ private slots:
         page.append(voucher);
 
         window->vouchers().storeRow(PayCode::GiftVoucher, 0);
-        QCOMPARE(gifts().textMatrix(1, VRCol::RNo), rno("A000000001", "VR"));
-        QCOMPARE(gifts().textMatrix(1, VRCol::Status), QString());
+        QCOMPARE(shownText(gifts(), 0, VoucherField::RNo), rno("A000000001", "VR"));
+        QCOMPARE(shownText(gifts(), 0, VoucherField::Status), QString());
 
         voucher = page.at(0);
         voucher.amount = Money::fromWhole(20);
@@ -379,12 +380,12 @@ private slots:
         const QList<QVariantList> stored = db->rows(QStringLiteral(
             "SELECT RNo, CheckSeq, PAY_AMT FROM ORN_TK WHERE PAY_CODE = 'VR' ORDER BY CheckSeq"));
         QCOMPARE(stored.size(), 150);
-        QCOMPARE(gifts().rows() - 1, stored.size());
-        for (int row = 1; row < gifts().rows(); ++row) {
-            const QVariantList& record = stored.at(row - 1);
-            QCOMPARE(gifts().textMatrix(row, VRCol::RNo), record.value(0).toString());
-            QCOMPARE(gifts().textMatrix(row, VRCol::CheckSeq), record.value(1).toString());
-            QCOMPARE(Money::parse(gifts().textMatrix(row, VRCol::Amount)),
+        QCOMPARE(shownCount(gifts()), stored.size());
+        for (int row = 0; row < shownCount(gifts()); ++row) {
+            const QVariantList& record = stored.at(row);
+            QCOMPARE(shownText(gifts(), row, VoucherField::RNo), record.value(0).toString());
+            QCOMPARE(shownText(gifts(), row, VoucherField::Bill), record.value(1).toString());
+            QCOMPARE(Money::parse(shownText(gifts(), row, VoucherField::Amount)),
                      Money::fromDatabase(record.value(2)));
         }
         QVERIFY(window->isEnabled());
@@ -411,7 +412,7 @@ private slots:
         QVERIFY2(errorLog().contains(QStringLiteral("等候資料庫逾時")), qPrintable(errorLog()));
         QCOMPARE(storedVouchers("VR"),
                  (QList<QStringList>{{"H000000001", "GV999", "999", "", "001"}}));
-        QCOMPARE(gridRows(gifts(), VRCol::Count, {VRCol::RNo}),
+        QCOMPARE(shownRows(gifts(), {VoucherField::RNo}),
                  (QList<QStringList>{{"H000000001_GV999", "H000000001", "999", "GV999", "", ""}}));
         QVERIFY(window->isEnabled());
     }
@@ -441,14 +442,14 @@ private slots:
         QCOMPARE(storedVouchers("VR"),
                  (QList<QStringList>{{"B000000001", "GV500", "500", "", "001"},
                                      {"B000000002", "GV500", "300", "", "001"}}));
-        QCOMPARE(gridRows(gifts(), VRCol::Count),
+        QCOMPARE(shownRows(gifts()),
                  (QList<QStringList>{{"B000000001_GV500", rno("B000000001", "VR"), "B000000001",
                                       "500", "GV500", "", ""},
                                      {"B000000002_GV500", rno("B000000002", "VR"), "B000000002",
                                       "300", "GV500", "", ""}}));
         QCOMPARE(storedVouchers("BE"),
                  (QList<QStringList>{{"B000000009", "OA  E12345C00001", "50", "", "001"}}));
-        QCOMPARE(coupons().textMatrix(1, BECol::Amount), QStringLiteral("50"));
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Amount), QStringLiteral("50"));
     }
 
     // A staff coupon the host has marked keeps its stored amount through a read, whether the
@@ -471,8 +472,8 @@ private slots:
 
         QCOMPARE(storedVouchers("BE"),
                  (QList<QStringList>{{"B000000001", "OA  E12345C00001", "50", "UPLOADED", "001"}}));
-        QCOMPARE(coupons().textMatrix(1, BECol::Amount), QStringLiteral("50"));
-        QCOMPARE(coupons().textMatrix(1, BECol::Status),
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Amount), QStringLiteral("50"));
+        QCOMPARE(shownText(coupons(), 0, VoucherField::Status),
                  QStringLiteral("此筆記錄已被刪除或已上傳，請重新讀取"));
         const QString entry =
             QStringLiteral("記錄 %1 (帳單 B000000001) 已上傳或已刪除，金額未改為 100")
@@ -508,9 +509,9 @@ private slots:
 
         read();
 
-        QCOMPARE(gifts().textMatrix(2, VRCol::Key), QStringLiteral("B000000002_GV500"));
-        QCOMPARE(gifts().textMatrix(2, VRCol::Status), QStringLiteral("金額錯誤，未寫入"));
-        const QString firstRefused = gifts().textMatrix(2, VRCol::RNo);
+        QCOMPARE(shownText(gifts(), 1, VoucherField::Key), QStringLiteral("B000000002_GV500"));
+        QCOMPARE(shownText(gifts(), 1, VoucherField::Status), QStringLiteral("金額錯誤，未寫入"));
+        const QString firstRefused = shownText(gifts(), 1, VoucherField::RNo);
         // A single group beyond the range is never stored; of two that only sum past it, the
         // first stays as stored, its own amount.
         QCOMPARE(storedVouchers("VR").size(), firstRefused.isEmpty() ? 2 : 3);
@@ -537,7 +538,7 @@ private slots:
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_cmdReadOrder_Click)")), 1);
         QCOMPARE(dialogs->callsStartingWith(QStringLiteral("messageBox")).size(), 1);
         QVERIFY(window->isEnabled());
-        QCOMPARE(gifts().rows(), 2); // nothing cleared
+        QCOMPARE(shownCount(gifts()), 1); // nothing cleared
         QCOMPARE(storedVouchers("VR").size(), 1);
     }
 
@@ -549,8 +550,8 @@ private:
 
     void read() { window->findChild<QPushButton*>(QStringLiteral("cmdReadOrder"))->click(); }
 
-    FlexGrid& gifts() const { return window->giftVouchers(); }
-    FlexGrid& coupons() const { return window->staffCoupons(); }
+    EditingGrid& gifts() const { return window->giftVouchers(); }
+    EditingGrid& coupons() const { return window->staffCoupons(); }
 
     void setParam(const QString& key, const QString& value) {
         db->exec(QStringLiteral("DELETE FROM xxPARAM WHERE ParamID = '%1'").arg(key));
@@ -608,20 +609,6 @@ private:
             .toString();
     }
 
-    // The data rows of a grid, each cell as text; the columns in `skip` left out.
-    static QList<QStringList> gridRows(const FlexGrid& grid, int cols,
-                                       const QList<int>& skip = {}) {
-        QList<QStringList> result;
-        for (int row = 1; row < grid.rows(); ++row) {
-            QStringList cells;
-            for (int col = 0; col < cols; ++col)
-                if (!skip.contains(col))
-                    cells << grid.textMatrix(row, col);
-            result << cells;
-        }
-        return result;
-    }
-
     static QStringList statementsStartingWith(const StatementRecorder& recorder,
                                               const QStringList& starts) {
         QStringList found;
@@ -632,9 +619,7 @@ private:
         return found;
     }
 
-    static QString noticeCall(const QString& text) {
-        return QStringLiteral("showMsg|訊息視窗|%1|N|確定|取消|full").arg(text);
-    }
+    static QString noticeCall(const QString& text) { return QStringLiteral("notice|%1").arg(text); }
 
     static QString readText(const QString& path) {
         QFile file(path);
@@ -642,12 +627,6 @@ private:
     }
     QString errorLog() const { return readText(globals().ErrFile); }
     QString traceLog() const { return readText(globals().LogFile); }
-
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
 
     int orderSeq = 0;
 };
