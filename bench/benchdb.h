@@ -5,8 +5,8 @@
 
 // The databases the benchmarks run on: a fresh SQLite file, or a fresh database on a PostgreSQL
 // server over loopback, holding the POS tables of tests/fixtures/pos_schema.sql. The program
-// reaches it through gCNT() by connectionString(); the benchmark's own seeding and checks use a
-// private driver connection, so they never pass through the program's code.
+// reaches it through sharedConnection() by connectionString(); the benchmark's own seeding and
+// checks use a private driver connection, so they never pass through the program's code.
 //
 // The day the benchmarks work on: `groups` open bills, each paid with one gift voucher of one of
 // three voucher kinds (three menu items, three references), beside a dish, and a tenth as many

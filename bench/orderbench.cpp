@@ -94,7 +94,7 @@ double OrderBench::timeInserts(int groups) {
         statements << boundInsert(n);
 
     // The read writes as one transaction; so does its bound.
-    QSqlQuery query(gCNT().database());
+    QSqlQuery query(sharedConnection().database());
     QElapsedTimer timer;
     timer.start();
     if (!query.exec(QStringLiteral("BEGIN")))
@@ -118,7 +118,7 @@ double OrderBench::controlFlagQueries(int groups) {
                           QStringLiteral(" where itemname = ") +
                           SQLQuote(voucherKinds().at(n % voucherKinds().size()).name) +
                           QStringLiteral(" and itemcode = ") + SQLQuote(QStringLiteral("VR"));
-    QSqlQuery query(gCNT().database());
+    QSqlQuery query(sharedConnection().database());
     query.setForwardOnly(true);
     QElapsedTimer timer;
     timer.start();
@@ -170,7 +170,7 @@ double OrderBench::timeListing(int records) {
 }
 
 double OrderBench::timeFetch(int records) {
-    QSqlQuery query(gCNT().database());
+    QSqlQuery query(sharedConnection().database());
     query.setForwardOnly(true);
     const QString sql = VoucherStore::dayListingSql(kBenchBusinessDate);
 

@@ -38,7 +38,7 @@ Timing ReportBench::report(int runs) {
 double ReportBench::timeReport() {
     QElapsedTimer timer;
     timer.start();
-    const DayReport report = buildDayReport(gCNT(), kBenchBusinessDate,
+    const DayReport report = buildDayReport(sharedConnection(), kBenchBusinessDate,
                                             {QStringLiteral("bench"), QStringLiteral("ws"), {}},
                                             QDateTime::currentDateTime());
     const double ms = elapsedMs(timer);
@@ -62,7 +62,7 @@ double ReportBench::timeStatements() {
     timer.start();
     long long values = 0; // every value is taken from the driver and looked at
     for (const QString& sql : statements) {
-        QSqlQuery query(gCNT().database());
+        QSqlQuery query(sharedConnection().database());
         query.setForwardOnly(true);
         if (!query.exec(sql))
             benchFail(query.lastError().text());

@@ -103,12 +103,12 @@ void printTiming(const QString& what, const QString& database, int size, const T
 
 // The program's connection as start-up opens it, on the given database.
 void openProgramConnection(const QString& connectionString) {
-    gCNT().open(connectionString);
-    basADODB_SetDBType();
+    sharedConnection().open(connectionString);
+    setDatabaseKind();
 }
 
 void describeSqlite() {
-    QSqlQuery query(gCNT().database());
+    QSqlQuery query(sharedConnection().database());
     QStringList settings;
     for (const char* pragma : {"journal_mode", "synchronous"})
         if (query.exec(QStringLiteral("PRAGMA ") + QLatin1String(pragma)) && query.next())
@@ -135,7 +135,7 @@ int runOrders(const QCommandLineParser& args) {
         openProgramConnection(db.connectionString());
         if (onSqlite && i == 0)
             describeSqlite();
-        if (!VoucherStore(gCNT()).createTable())
+        if (!VoucherStore(sharedConnection()).createTable())
             benchFail(QStringLiteral("the program could not create ORN_TK"));
 
         fmROZAV window; // never shown
@@ -150,7 +150,7 @@ int runOrders(const QCommandLineParser& args) {
         }
         if (cases.contains(QLatin1String("listing")))
             printTiming(QStringLiteral("listing"), database, size, bench.listing(size, times));
-        gCNT().close();
+        sharedConnection().close();
     }
     return 0;
 }
@@ -171,7 +171,7 @@ int runReport(const QCommandLineParser& args) {
     db.createPosTables();
     db.seedOpenBills(perDay);
     openProgramConnection(db.connectionString());
-    if (!VoucherStore(gCNT()).createTable())
+    if (!VoucherStore(sharedConnection()).createTable())
         benchFail(QStringLiteral("the program could not create ORN_TK"));
     db.seedHistory(kBenchBusinessDate, records / perDay, perDay);
 
@@ -182,7 +182,7 @@ int runReport(const QCommandLineParser& args) {
     OrderBench orders(db, window);
     printTiming(QStringLiteral("listing-history"), database, records,
                 orders.listingOfStoredDay(perDay, runs));
-    gCNT().close();
+    sharedConnection().close();
     return 0;
 }
 
@@ -233,10 +233,11 @@ int runFillDay(const QCommandLineParser& args) {
     const QString file = QFileInfo(args.value(QStringLiteral("sqlite"))).absoluteFilePath();
     BenchDatabase db = BenchDatabase::sqlite(file, BenchDatabase::Start::Existing);
     openProgramConnection(db.connectionString());
-    if (!VoucherStore(gCNT()).tableExists() && !VoucherStore(gCNT()).createTable())
+    if (!VoucherStore(sharedConnection()).tableExists() &&
+        !VoucherStore(sharedConnection()).createTable())
         benchFail(QStringLiteral("the program could not create ORN_TK"));
     db.seedDayRecords(businessDateOf(db), args.value(QStringLiteral("records")).toInt());
-    gCNT().close();
+    sharedConnection().close();
     return 0;
 }
 

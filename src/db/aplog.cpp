@@ -23,7 +23,7 @@ void WriteAPLog(const QString& progId, const QString& actionId, const QString& l
                         QStringLiteral(" FileDate ") + QStringLiteral(" ) VALUES ( ") + values +
                         globals().DBNow + QStringLiteral(") ");
     try {
-        gCNT().execute(sql);
+        sharedConnection().execute(sql);
     } catch (const Failure& failure) {
         ErrLog(QStringLiteral("WriteAPLog"), failure);
     }

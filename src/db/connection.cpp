@@ -63,11 +63,12 @@ bool ConnectADO(const QString& connectionString, Connection& place) {
     }
 }
 
-void basADODB_SetDBType() {
+void setDatabaseKind() {
     try {
-        if (!gCNT().isOpen())
+        if (!sharedConnection().isOpen())
             throw Failure{3704, QStringLiteral("連線未開啟")};
-        const DatabaseKind kind = databaseKind(gCNT().provider(), gCNT().connectionString());
+        const DatabaseKind kind =
+            databaseKind(sharedConnection().provider(), sharedConnection().connectionString());
         globals().DBType = kind.type;
         globals().DBNow = kind.now;
         globals().DateQuote = kind.dateQuote;
@@ -76,7 +77,7 @@ void basADODB_SetDBType() {
     }
 }
 
-bool basADODB_InitINIgCNT() {
+bool openSharedConnection() {
     QString connectionString =
         ReadIni(globals().IniFile, QStringLiteral("PARAM"), QStringLiteral("GCNT"));
     // A typed password with a separator or quote in it is quoted, so that it stays one part.
@@ -84,13 +85,13 @@ bool basADODB_InitINIgCNT() {
         connectionString += QStringLiteral(";Password=") +
                             connectionStringValue(askPassword(connectionString)) +
                             QStringLiteral(";");
-    if (!ConnectADO(connectionString, gCNT())) {
+    if (!ConnectADO(connectionString, sharedConnection())) {
         // The string as it was used, but never a password in the clear.
         dialogs().messageBox(QStringLiteral("連線失敗!") + kCrLf + maskSecrets(connectionString) +
                                  kCrLf + QStringLiteral("請檢查GCNT設定:") + globals().IniFile,
                              DialogsPort::Icon::None, kProgramTitle);
         return false;
     }
-    basADODB_SetDBType();
+    setDatabaseKind();
     return true;
 }

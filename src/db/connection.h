@@ -10,17 +10,19 @@ class Connection;
 // built elsewhere. Without a connection the program runs on; each statement then fails where it
 // is sent.
 
-// Reads GCNT, completes it with a typed password when needed, opens gCNT() and derives the kind.
-// True when gCNT() is open. A failed open shows "連線失敗!" with the password masked.
-// The password box starts with the text of the settings key GCNTPasswordHint (empty without it).
-bool basADODB_InitINIgCNT();
+// Reads GCNT, completes it with a typed password when needed, opens sharedConnection() and derives
+// the kind. True when sharedConnection() is open. A failed open shows "連線失敗!" with the password
+// masked. The password box starts with the text of the settings key GCNTPasswordHint (empty without
+// it).
+bool openSharedConnection(); // basADODB_InitINIgCNT
 
 // Opens `place` anew by the connection string (10-second connection time-out, statements without
 // time-out). False, with the error-log entry "ConnectADO", when the open fails.
 bool ConnectADO(const QString& connectionString, Connection& place);
 
-// Sets DBType, DBNow and DateQuote from the provider and connection string of the open gCNT().
-void basADODB_SetDBType();
+// Sets DBType, DBNow and DateQuote from the provider and connection string of the open
+// sharedConnection().
+void setDatabaseKind(); // basADODB_SetDBType
 
 // A database kind: its name, the SQL text of the server's current time and the date quote.
 struct DatabaseKind {

@@ -315,9 +315,9 @@ void Connection::endStatementSavepoints() {
 
 // Kept for the whole run and closed while the application object goes away: Qt's list of
 // database connections is gone by the time static objects are destroyed.
-Connection& gCNT() {
+Connection& sharedConnection() {
     static Connection* shared = [] {
-        qAddPostRoutine([] { gCNT().close(); });
+        qAddPostRoutine([] { sharedConnection().close(); });
         return new Connection;
     }();
     return *shared;

@@ -134,4 +134,4 @@ private:
 };
 
 // The one shared connection of the program.
-Connection& gCNT();
+Connection& sharedConnection(); // gCNT

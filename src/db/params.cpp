@@ -11,7 +11,7 @@ bool getParamValue(const QString& key, QString& value) {
                         QStringLiteral(" WHERE ParamID = ") + SQLQuote(key);
     ResultSet rst;
     try {
-        rst = gCNT().query(sql);
+        rst = sharedConnection().query(sql);
     } catch (const Failure& failure) {
         // The caller must not take a broken database for an absent setting: the failure goes on.
         ErrLog(QStringLiteral("getParamValue"), failure);
@@ -34,13 +34,13 @@ bool SetParamValue(const QString& key, const QString& value) {
                                QStringLiteral(" Set ParamValue = ") + SQLQuote(value) +
                                QStringLiteral(" , UpdDate = ") + globals().DBNow +
                                QStringLiteral(" WHERE ParamID = ") + SQLQuote(key);
-        if (gCNT().execute(update) > 0)
+        if (sharedConnection().execute(update) > 0)
             return true;
         const QString insert =
             QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) ") +
             QStringLiteral(" VALUES ( ") + SQLQuote(key) + QStringLiteral(" , ") + SQLQuote(value) +
             QStringLiteral(" , ") + globals().DBNow + QStringLiteral(")");
-        return gCNT().execute(insert) > 0;
+        return sharedConnection().execute(insert) > 0;
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("SetParamValue"), failure);
         return false;

@@ -106,9 +106,9 @@ void loadLogoPath(PosSettings& pos) {
 }
 
 void loadEasyCardPayType(PosSettings& pos) {
-    ResultSet rst =
-        gCNT().query(QStringLiteral(" Select * From xxCode Where CodeType = 'PayType' ") +
-                     QStringLiteral(" And Dscp = '悠遊卡' "));
+    ResultSet rst = sharedConnection().query(
+        QStringLiteral(" Select * From xxCode Where CodeType = 'PayType' ") +
+        QStringLiteral(" And Dscp = '悠遊卡' "));
     if (!rst.eof())
         pos.EasyCardPayType = rst.value(QStringLiteral("Code")).toString();
 }
@@ -238,7 +238,7 @@ PosSettings& posSettings() {
     return snapshot;
 }
 
-void fdQD3_InitQD3() {
+void loadPosSettings() {
     PosSettings& pos = posSettings();
     pos = PosSettings{};
     pos.LogoPath = globals().LogoPath;

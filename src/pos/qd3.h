@@ -7,7 +7,7 @@
 // Of it this program reads afterwards only BusinessDate and LogoPath; the other values are held
 // under their keys for the suite's routines.
 //
-// fdQD3_InitQD3 fills the snapshot. It is guarded as a whole: the first failure writes one
+// loadPosSettings fills the snapshot. It is guarded as a whole: the first failure writes one
 // error-log entry "fdQD3_InitQD3" with its warning and ends the load; the values of the steps not
 // reached stay empty (0 for numbers).
 
@@ -84,7 +84,7 @@ struct PosSettings {
 PosSettings& posSettings();
 
 // Loads the snapshot. Runs after the settings file and the shared connection are set up.
-void fdQD3_InitQD3();
+void loadPosSettings(); // fdQD3_InitQD3
 
 // True when the device can be opened; names other than LPTn and COMn count as openable.
 bool CheckPort(const QString& device);

@@ -35,8 +35,8 @@ void setUpSettingsAndDatabase(const QString& folder, Run run) {
     InitGlobal(QStringLiteral("ROZAV.INI"), globals().ProgramFolder);
     if (run == Run::Window || FileExists(catalogueFile()))
         InitMsgDB();
-    basADODB_InitINIgCNT();
-    fdQD3_InitQD3();
+    openSharedConnection();
+    loadPosSettings();
 }
 
 // Creates, loads, centres and shows the workstation window; false when its load ended the

@@ -121,11 +121,11 @@ int readOrders(const Invocation&) {
                                                          : QStringLiteral("營業日格式錯誤")));
         return ExitCode::kUnusable;
     }
-    if (!VoucherStore(gCNT()).ensureTable()) {
+    if (!VoucherStore(sharedConnection()).ensureTable()) {
         report(QStringLiteral("讀取點單: 失敗，營業日 %1，資料庫未建立").arg(businessDate));
         return ExitCode::kUnusable;
     }
-    DayVouchers vouchers(gCNT());
+    DayVouchers vouchers(sharedConnection());
     QString outlet;
     getParamValue(QStringLiteral("OUTLET"), outlet);
     vouchers.outletCode = outlet.trimmed().toUpper();
@@ -339,7 +339,7 @@ int startWorkstation(const QString& dataFolder) {
     QString missing;
     if (!FileExists(globals().IniFile))
         missing = QStringLiteral("找不到設定檔 ") + globals().IniFile;
-    else if (!gCNT().isOpen())
+    else if (!sharedConnection().isOpen())
         missing = QStringLiteral("無法連線資料庫");
     else if (posSettings().BusinessDate.isEmpty())
         missing = QStringLiteral("沒有營業日");

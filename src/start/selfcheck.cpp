@@ -127,7 +127,7 @@ public:
             checkHostAnswers();
         checkPrinter();
         checkCustomerDisplay();
-        gCNT().close();
+        sharedConnection().close();
         return items;
     }
 
@@ -323,7 +323,7 @@ private:
             return false;
         }
         try {
-            gCNT().open(connection, 10, Connection::Purpose::CheckOnly);
+            sharedConnection().open(connection, 10, Connection::Purpose::CheckOnly);
         } catch (const Failure& failure) {
             add(item,
                 QStringLiteral("連線失敗: ") + maskSecrets(failure.message) + QStringLiteral(" (") +
@@ -331,7 +331,8 @@ private:
                 Verdict::Blocking);
             return false;
         }
-        const DatabaseKind kind = databaseKind(gCNT().provider(), gCNT().connectionString());
+        const DatabaseKind kind =
+            databaseKind(sharedConnection().provider(), sharedConnection().connectionString());
         globals().DBType = kind.type;
         globals().DBNow = kind.now;
         globals().DateQuote = kind.dateQuote;
@@ -343,7 +344,7 @@ private:
     }
 
     void checkVoucherTable() {
-        if (VoucherStore(gCNT()).tableExists())
+        if (VoucherStore(sharedConnection()).tableExists())
             add(QStringLiteral("資料表 ORN_TK"), QStringLiteral("存在"), Verdict::Ok);
         else
             add(QStringLiteral("資料表 ORN_TK"),

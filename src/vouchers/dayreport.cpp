@@ -311,7 +311,7 @@ DayReport buildBusinessDayReport() {
     if (!parseDateText(businessDate, day))
         throw Failure{-1, QStringLiteral("營業日格式錯誤")};
     const ReportOutlet outlet{globals().CustName, globals().LoginWS, posSettings().LogoPath};
-    return buildDayReport(gCNT(), businessDate, outlet, Clock::now());
+    return buildDayReport(sharedConnection(), businessDate, outlet, Clock::now());
 }
 
 QStringList dayReportStatements(const QString& businessDate) {

@@ -85,7 +85,7 @@ void CouponRecords::updateCurrent() {
         if (!page)
             return;
         const int row = page->grid.currentIndex().row();
-        if (CheckRec(*page, row)) {
+        if (changeable(*page, row)) {
             const Voucher& current = page->model.at(row);
             VoucherEntry entry;
             entry.bill = current.bill;
@@ -125,7 +125,7 @@ void CouponRecords::deleteCurrent() {
         if (!page)
             return;
         const int row = page->grid.currentIndex().row();
-        if (CheckRec(*page, row) && askDelete(row))
+        if (changeable(*page, row) && askDelete(row))
             vouchers.deleteRow(page->payCode, row);
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("fmROZAV_cmdDelete_Click"), failure);
@@ -141,7 +141,7 @@ bool CouponRecords::askDelete(int row) {
 
 // --- Row routines ------------------------------------------------------------------------------
 
-bool CouponRecords::CheckRec(const Page& page, int row) {
+bool CouponRecords::changeable(const Page& page, int row) {
     try {
         if (row < 0 || row >= page.model.count())
             return false;

@@ -46,7 +46,7 @@ private:
     std::optional<Page> page();
     // fmROZAV_CheckRec: true for a row of the page without an upload mark; a marked row gets
     // the notice "本筆記錄已上傳,不可以修改", no row at all nothing.
-    bool CheckRec(const Page& page, int row);
+    bool changeable(const Page& page, int row);
     bool enter(PayCode payCode, VoucherEntry& entry);
     bool keyTaken(const VoucherModel& model, const QString& key, int exceptRow);
     bool askDelete(int row);

@@ -99,8 +99,8 @@ fmROZAV::fmROZAV(QWidget* parent)
     , fgBE(new EditingGrid)
     , fgVR(new EditingGrid)
     , elaMsg(new StatusPanel)
-    , vouchers_(gCNT())
-    , prompts(*elaMsg, gCNT())
+    , vouchers_(sharedConnection())
+    , prompts(*elaMsg, sharedConnection())
     , records(vouchers_, {*fgBE, *fgVR}, prompts, *elaMsg, [this] { return shownVoucherPage(); })
     , editing(*fgBE, vouchers_, *elaMsg, prompts) {
     setObjectName(QStringLiteral("fmROZAV"));
@@ -267,7 +267,7 @@ bool fmROZAV::load() {
         showToday();
         processPendingEvents();
         uploadSettings = readUploadSettings(globals().IniFile);
-        InitForm();
+        loadDay();
         if (ending)
             return false;
         elaMsg->setCaption(lblHead[0]->toolTip());
@@ -298,7 +298,7 @@ void fmROZAV::showToday() {
 }
 
 // The second half of the load. A failure skips what is left of it, but never the printer check.
-void fmROZAV::InitForm() {
+void fmROZAV::loadDay() {
     try {
         readOutlet();
         readHostAddress();
@@ -344,7 +344,7 @@ void fmROZAV::readSwitches() {
 
 // Without the voucher table the program cannot work: it ends once the user has read why.
 bool fmROZAV::makeVoucherTable() {
-    if (VoucherStore(gCNT()).ensureTable())
+    if (VoucherStore(sharedConnection()).ensureTable())
         return true;
     dialogs().notice(QStringLiteral(" 資料庫未建立 "));
     ending = true;

@@ -78,7 +78,7 @@ private:
     void showFileDate();
     void showVersion();
     void showToday();
-    void InitForm();
+    void loadDay(); // InitForm
     void readOutlet();
     void readHostAddress();
     void readSwitches();

@@ -93,7 +93,7 @@ bool RecordPrompts::InputAmt(QString& amount, const QString& defaultAmount) {
     });
 }
 
-bool RecordPrompts::InputDeptNo(QString& code) {
+bool RecordPrompts::pickCompany(QString& code) {
     return guarded(QStringLiteral("fmROZAV_InputDeptNo"), [&] {
         ResultSet companies = queryCompanies(cnt);
         if (companies.eof())
@@ -141,7 +141,7 @@ bool RecordPrompts::InputData_BE(VoucherEntry& entry) {
     return guarded(QStringLiteral("fmROZAV_InputData_BE"), [&] {
         VoucherEntry entered;
         if (!InputCheckNo(entered.bill, entry.bill) || !InputAmt(entered.amount, entry.amount) ||
-            !InputDeptNo(entered.company) || !InputCoworker(entered.staff, entry.staff) ||
+            !pickCompany(entered.company) || !InputCoworker(entered.staff, entry.staff) ||
             !InputPay_Ref(entered.coupon, QStringLiteral("BE"), entry.coupon))
             return false;
         entered.rowKey = voucherKey(entered.bill, entered.coupon);

@@ -38,7 +38,7 @@ public:
     // gives the number as a grid cell shows it.
     bool InputAmt(QString& amount, const QString& defaultAmount);
     // fmROZAV_InputDeptNo: the company short code picked from the ORNGroup codes of xxCODE.
-    bool InputDeptNo(QString& code);
+    bool pickCompany(QString& code);
     // fmROZAV_InputCoworker: exactly 6 characters, laid into its 6-byte field.
     bool InputCoworker(QString& staff, const QString& defaultStaff);
     // fmROZAV_InputPay_Ref: for pay code BE exactly 6 characters, laid into its 6-byte field;

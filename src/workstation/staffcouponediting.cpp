@@ -170,7 +170,7 @@ bool StaffCouponEditing::pickCompany(int row) {
     if (refuseMarkedRow(row))
         return false;
     QString code;
-    if (!prompts.InputDeptNo(code))
+    if (!prompts.pickCompany(code))
         return false;
     coupons.setData(cell(row, VoucherField::Company), code);
     return true;

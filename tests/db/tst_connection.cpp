@@ -28,9 +28,9 @@ private slots:
         globals().DBType.clear();
         globals().DBNow.clear();
         globals().DateQuote = QStringLiteral("'");
-        gCNT().close();
+        sharedConnection().close();
     }
-    void cleanup() { gCNT().close(); }
+    void cleanup() { sharedConnection().close(); }
 
     void kindTable_data() {
         QTest::addColumn<QString>("provider");
@@ -121,20 +121,21 @@ private slots:
         TestDatabase db = TestDatabase::sqlite();
         writeSettings({QStringLiteral("GCNT=") + db.connectionString()});
         RecordingDialogs dialogs;
-        QVERIFY(basADODB_InitINIgCNT());
-        QVERIFY(gCNT().isOpen());
-        QCOMPARE(gCNT().provider(), QStringLiteral("SQLite"));
+        QVERIFY(openSharedConnection());
+        QVERIFY(sharedConnection().isOpen());
+        QCOMPARE(sharedConnection().provider(), QStringLiteral("SQLite"));
         QCOMPARE(globals().DBType, QStringLiteral("SQLITE"));
         QCOMPARE(globals().DBNow, QStringLiteral("datetime('now','localtime')"));
         QCOMPARE(dialogs.calls, QStringList());
-        QCOMPARE(gCNT().query(QStringLiteral("SELECT ") + globals().DBNow).recordCount(), 1);
+        QCOMPARE(
+            sharedConnection().query(QStringLiteral("SELECT ") + globals().DBNow).recordCount(), 1);
     }
 
     void startsOnAccess() {
         writeSettings({QStringLiteral("GCNT=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
                        QStringLiteral(ROZAV_ACCESS_FIXTURES "/sample-jet4.mdb")});
         RecordingDialogs dialogs;
-        QVERIFY(basADODB_InitINIgCNT());
+        QVERIFY(openSharedConnection());
         QCOMPARE(globals().DBType, QStringLiteral("ACCESS"));
         QCOMPARE(globals().DBNow, QStringLiteral("now()"));
         QCOMPARE(globals().DateQuote, QStringLiteral("#"));
@@ -165,7 +166,7 @@ private slots:
         const QString secret = QStringLiteral("s3cr;e\"t"); // quoted to stay one part
         dialogs.inputBoxAnswers.enqueue({typed, secret, QString()});
 
-        QVERIFY(!basADODB_InitINIgCNT());
+        QVERIFY(!openSharedConnection());
 
         QCOMPARE(dialogs.callsStartingWith(QStringLiteral("passwordBox")),
                  QStringList{QStringLiteral("passwordBox|資料庫連線密碼|%1|%2").arg(gcnt, hint)});
@@ -176,7 +177,7 @@ private slots:
         const QString log = errorLog();
         QVERIFY2(log.contains(QStringLiteral("處理程序: (ConnectADO)")), qPrintable(log));
         QVERIFY(!log.contains(QStringLiteral("s3cr")));
-        QVERIFY(!gCNT().isOpen());
+        QVERIFY(!sharedConnection().isOpen());
     }
 
     void passwordInSmallLettersDoesNotAsk() {
@@ -184,7 +185,7 @@ private slots:
         writeSettings({QStringLiteral(
             "GCNT=Provider=SQLOLEDB;Data Source=127.0.0.1,1;User ID=sa;password=x")});
         RecordingDialogs dialogs;
-        QVERIFY(!basADODB_InitINIgCNT());
+        QVERIFY(!openSharedConnection());
         QCOMPARE(dialogs.callsStartingWith(QStringLiteral("passwordBox")), QStringList());
         QCOMPARE(dialogs.callsStartingWith(QStringLiteral("messageBox")).size(), 1);
         QVERIFY(dialogs.calls.first().contains(QStringLiteral("password=****")));
@@ -193,7 +194,7 @@ private slots:
     void emptySettingShowsTheFailureBox() {
         writeSettings({});
         RecordingDialogs dialogs;
-        QVERIFY(!basADODB_InitINIgCNT());
+        QVERIFY(!openSharedConnection());
         QCOMPARE(dialogs.calls,
                  QStringList{QStringLiteral("messageBox|%1|連線失敗!\r\n\r\n請檢查GCNT設定:%2")
                                  .arg(kProgramTitle, globals().IniFile)});
@@ -205,7 +206,7 @@ private slots:
                                       "Data Source=127.0.0.1;Port=1;Location=POS;User ID=pos;"
                                       "Password=topsecret")});
         RecordingDialogs dialogs;
-        QVERIFY(!basADODB_InitINIgCNT());
+        QVERIFY(!openSharedConnection());
         QCOMPARE(dialogs.calls.size(), 1);
         QVERIFY(dialogs.calls.first().contains(QStringLiteral("Password=****")));
         QVERIFY(!dialogs.calls.first().contains(QStringLiteral("topsecret")));
@@ -231,9 +232,9 @@ private slots:
         writeSettings({QStringLiteral("GCNT=") + gcnt});
         RecordingDialogs dialogs;
 
-        QVERIFY(!basADODB_InitINIgCNT());
+        QVERIFY(!openSharedConnection());
 
-        QVERIFY(!gCNT().isOpen());
+        QVERIFY(!sharedConnection().isOpen());
         QVERIFY2(errorLog().contains(QStringLiteral("處理程序: (ConnectADO)")),
                  qPrintable(errorLog()));
         QVERIFY2(errorLog().contains(QStringLiteral("找不到資料庫檔案: ") + path),
@@ -257,10 +258,10 @@ private slots:
 
     void failedOpenReleasesThePreviousConnection() {
         TestDatabase db = TestDatabase::sqlite();
-        QVERIFY(ConnectADO(db.connectionString(), gCNT()));
-        QVERIFY(gCNT().isOpen());
-        QVERIFY(!ConnectADO(QStringLiteral("Provider=Nothing"), gCNT()));
-        QVERIFY(!gCNT().isOpen());
+        QVERIFY(ConnectADO(db.connectionString(), sharedConnection()));
+        QVERIFY(sharedConnection().isOpen());
+        QVERIFY(!ConnectADO(QStringLiteral("Provider=Nothing"), sharedConnection()));
+        QVERIFY(!sharedConnection().isOpen());
         QVERIFY(errorLog().contains(QStringLiteral("不支援的資料庫提供者: Nothing")));
     }
 
@@ -268,7 +269,7 @@ private slots:
         FakePlatform platform;
         RecordingDialogs dialogs;
         globals().DBType = QStringLiteral("MS_SQL");
-        basADODB_SetDBType();
+        setDatabaseKind();
         QCOMPARE(globals().DBType, QStringLiteral("MS_SQL"));
         QVERIFY(errorLog().contains(QStringLiteral("處理程序: (basADODB_SetDBType)")));
         QCOMPARE(dialogs.callsStartingWith(QStringLiteral("messageBox")).size(), 1);
@@ -276,18 +277,18 @@ private slots:
 
     void connectionStringReadBackHasNoPassword() {
         TestDatabase db = TestDatabase::sqlite();
-        gCNT().open(db.connectionString() + QStringLiteral("Password=x;"));
-        QCOMPARE(gCNT().connectionString(), db.connectionString());
+        sharedConnection().open(db.connectionString() + QStringLiteral("Password=x;"));
+        QCOMPARE(sharedConnection().connectionString(), db.connectionString());
     }
 
     void resultSets() {
         TestDatabase db = TestDatabase::sqlite();
         db.openShared();
-        QCOMPARE(gCNT().execute(QStringLiteral(
+        QCOMPARE(sharedConnection().execute(QStringLiteral(
                      "INSERT INTO MENUITEM (itemname, itemcode, ctrlflag, price) VALUES "
                      "('禮券', 'VR1', 'VR', 100), ('點券', 'BE1', NULL, 2.5)")),
                  2);
-        ResultSet rst = gCNT().query(
+        ResultSet rst = sharedConnection().query(
             QStringLiteral("SELECT itemcode, ctrlflag, price FROM MENUITEM ORDER BY itemcode"));
         QVERIFY(rst.isOpen());
         QCOMPARE(rst.fieldCount(), 3);
@@ -303,14 +304,15 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Failure, rst.value(0));
         rst.close();
         QVERIFY(!rst.isOpen());
-        QCOMPARE(gCNT().execute(QStringLiteral("DELETE FROM MENUITEM WHERE price > 50")), 1);
+        QCOMPARE(
+            sharedConnection().execute(QStringLiteral("DELETE FROM MENUITEM WHERE price > 50")), 1);
     }
 
     void refusedStatementIsANegativeFailure() {
         TestDatabase db = TestDatabase::sqlite();
         db.openShared();
         try {
-            gCNT().query(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
+            sharedConnection().query(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
             QFAIL("no failure");
         } catch (const Failure& failure) {
             QVERIFY(failure.number < 0);
@@ -324,10 +326,11 @@ private slots:
         const QString gcnt = qEnvironmentVariable("ROZAV_MSSQL_GCNT");
         if (gcnt.isEmpty())
             QSKIP("no SQL Server named in ROZAV_MSSQL_GCNT");
-        QVERIFY(ConnectADO(gcnt, gCNT()));
-        basADODB_SetDBType();
+        QVERIFY(ConnectADO(gcnt, sharedConnection()));
+        setDatabaseKind();
         QCOMPARE(globals().DBType, QStringLiteral("MS_SQL"));
-        QCOMPARE(gCNT().query(QStringLiteral("SELECT ") + globals().DBNow).recordCount(), 1);
+        QCOMPARE(
+            sharedConnection().query(QStringLiteral("SELECT ") + globals().DBNow).recordCount(), 1);
     }
 
 private:

@@ -24,12 +24,13 @@ private slots:
         db->openShared();
     }
     void cleanup() {
-        gCNT().close();
+        sharedConnection().close();
         db.reset();
     }
 
     void sessionReadsLiteralsTheStandardWay() {
-        ResultSet setting = gCNT().query(QStringLiteral("SHOW standard_conforming_strings"));
+        ResultSet setting =
+            sharedConnection().query(QStringLiteral("SHOW standard_conforming_strings"));
         QCOMPARE(setting.value(0).toString(), QStringLiteral("on"));
     }
 
@@ -48,7 +49,8 @@ private slots:
     }
     void menuItemFoundByItsName() {
         QFETCH(QString, itemName);
-        ResultSet rst = gCNT().query(QStringLiteral(" select ctrlflag from menuitem ") +
+        ResultSet rst =
+            sharedConnection().query(QStringLiteral(" select ctrlflag from menuitem ") +
                                      QStringLiteral(" where itemname = ") + SQLQuote(itemName) +
                                      QStringLiteral(" and itemcode = ") + SQLQuote("VR"));
         QTEST(rst.eof() ? QString() : rst.value(0).toString(), "reference");
@@ -58,10 +60,10 @@ private slots:
     // A value written through the program's literals is stored exactly as it was given.
     void valueStoredAsWritten() {
         const QString name = QStringLiteral("\\\\'\\n'\\");
-        QCOMPARE(
-            gCNT().execute(QStringLiteral("INSERT INTO MENUITEM (itemname, itemcode) VALUES (") +
-                           SQLQuote(name) + QStringLiteral(", 'VR')")),
-            1);
+        QCOMPARE(sharedConnection().execute(
+                     QStringLiteral("INSERT INTO MENUITEM (itemname, itemcode) VALUES (") +
+                     SQLQuote(name) + QStringLiteral(", 'VR')")),
+                 1);
         QCOMPARE(db->rows(QStringLiteral("SELECT itemname FROM MENUITEM WHERE ctrlflag IS NULL")),
                  QList<QVariantList>{{name}});
     }

@@ -30,10 +30,10 @@ private slots:
         QFile::remove(globals().ErrFile);
         globals().UserID = QStringLiteral("U1");
         globals().LoginWS = QStringLiteral("PC1");
-        gCNT().close();
+        sharedConnection().close();
     }
     void cleanup() {
-        gCNT().close();
+        sharedConnection().close();
         database.reset();
     }
 
@@ -244,7 +244,8 @@ private slots:
     }
 
 private:
-    // A fresh database of the row's kind with gCNT() open on it, for this test function.
+    // A fresh database of the row's kind with sharedConnection() open on it, for this test
+    // function.
     TestDatabase& openDatabase() {
         database = std::make_unique<TestDatabase>(databaseKind);
         database->openShared();

@@ -21,7 +21,7 @@ private slots:
         db.openShared();
         QCOMPARE(globals().DBType, QStringLiteral("SQLITE"));
         StatementRecorder recorder;
-        gCNT().execute(QStringLiteral("DELETE FROM xxCODE"));
+        sharedConnection().execute(QStringLiteral("DELETE FROM xxCODE"));
         db.exec(QStringLiteral("DELETE FROM xxAPLOG")); // private connection: not recorded
         QCOMPARE(recorder.statements, QStringList{QStringLiteral("DELETE FROM xxCODE")});
     }

@@ -17,8 +17,9 @@ class TestFrmPickF2 : public QObject {
     static FlexGrid* grid(QWidget* window) { return window->findChild<FlexGrid*>("fgCode"); }
 
     static ResultSet companies() {
-        return gCNT().query("Select code , dscp from xxcode  where codetype = 'ORNGroup'  Order "
-                            "by progCode , code ");
+        return sharedConnection().query(
+            "Select code , dscp from xxcode  where codetype = 'ORNGroup'  Order "
+            "by progCode , code ");
     }
 
     // Taps the row of the grid as a finger (or a mouse) does.
@@ -148,7 +149,7 @@ private slots:
             else
                 tapRow(window, 1);
         });
-        ResultSet rst = gCNT().query(sql);
+        ResultSet rst = sharedConnection().query(sql);
         QCOMPARE(frmPickF2::instance().PickRST(rst), !codes.isEmpty());
         QCOMPARE(listed, codes);
         QCOMPARE(cols, 2);

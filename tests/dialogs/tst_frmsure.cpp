@@ -200,7 +200,7 @@ private slots:
         QFETCH(bool, listShown);
         ResultSet rst;
         if (!sql.isEmpty())
-            rst = gCNT().query(sql);
+            rst = sharedConnection().query(sql);
         Seen seen;
         QVERIFY(
             showAndAnswer("cmdOK", seen, "訊息", "N", sql.isEmpty() ? nullptr : &rst, shortSize));
@@ -209,7 +209,7 @@ private slots:
     }
 
     void listModeShowsOneRecordPerColumn() {
-        ResultSet rst = gCNT().query("SELECT code, name, qty FROM rec ORDER BY code");
+        ResultSet rst = sharedConnection().query("SELECT code, name, qty FROM rec ORDER BY code");
         Seen seen;
         QVERIFY(showAndAnswer("cmdOK", seen, "清單", "N", &rst));
         QVERIFY(seen.listShown);
@@ -228,7 +228,7 @@ private slots:
     }
 
     void aCallWithoutResultSetShowsTheLastList() {
-        ResultSet rst = gCNT().query("SELECT code, name FROM rec");
+        ResultSet rst = sharedConnection().query("SELECT code, name FROM rec");
         Seen seen;
         showAndAnswer("cmdOK", seen, "清單", "N", &rst);
         QVERIFY(showAndAnswer("cmdOK", seen, "沒有清單", "N", nullptr, true));

@@ -87,7 +87,7 @@ private slots:
             const QRect cell = grid->visualRect(grid->model()->index(0, 0));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         });
-        ResultSet rst = gCNT().query("SELECT code, dscp FROM xxCODE");
+        ResultSet rst = sharedConnection().query("SELECT code, dscp FROM xxCODE");
         QString code, description;
         QVERIFY(dialogs().pickRst(rst, "簡碼", "公司名稱", code, description));
         QCOMPARE(code, QString("OE01"));
@@ -96,7 +96,7 @@ private slots:
 
     void cancelledPickLeavesTheDescription() {
         ModalAnswer answer([](QWidget* window) { window->close(); });
-        ResultSet rst = gCNT().query("SELECT code, dscp FROM xxCODE");
+        ResultSet rst = sharedConnection().query("SELECT code, dscp FROM xxCODE");
         QString code = "old", description = "kept";
         QVERIFY(!dialogs().pickRst(rst, "簡碼", "公司名稱", code, description));
         QCOMPARE(code, QString());

@@ -89,8 +89,8 @@ private slots:
         QFETCH(QString, pvReturn);
         QFETCH(bool, withList);
         QFETCH(bool, shortSize);
-        ResultSet rst =
-            gCNT().query("SELECT code AS 簡碼, dscp AS 公司名稱 FROM xxCODE ORDER BY code");
+        ResultSet rst = sharedConnection().query(
+            "SELECT code AS 簡碼, dscp AS 公司名稱 FROM xxCODE ORDER BY code");
         ModalAnswer answer([&](QWidget* window) {
             inspect(window, picture);
             clickChild(window, "cmdOK");
@@ -126,8 +126,8 @@ private slots:
             inspect(window, "frmPickF2");
             clickChild(window, "cmdCancel");
         });
-        ResultSet rst = gCNT().query("Select code , dscp from xxcode  where codetype = "
-                                     "'ORNGroup'  Order by progCode , code ");
+        ResultSet rst = sharedConnection().query("Select code , dscp from xxcode  where codetype = "
+                                                 "'ORNGroup'  Order by progCode , code ");
         frmPickF2::instance().PickRST(rst, QString("簡碼"), QString("公司名稱"));
     }
 };

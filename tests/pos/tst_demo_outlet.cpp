@@ -24,7 +24,7 @@ namespace {
 
 QList<QVariantList> rows(const QString& sql) {
     QList<QVariantList> result;
-    ResultSet rst = gCNT().query(sql);
+    ResultSet rst = sharedConnection().query(sql);
     for (; !rst.eof(); rst.moveNext()) {
         QVariantList row;
         for (int i = 0; i < rst.fieldCount(); ++i)
@@ -60,8 +60,9 @@ private slots:
         globals().IniFile = iniPath();
         globals().LogFile = folder.filePath(QStringLiteral("ROZAV.LOG"));
         globals().ErrFile = folder.filePath(QStringLiteral("ROZAV.ERR"));
-        gCNT().open(ReadIni(iniPath(), QStringLiteral("PARAM"), QStringLiteral("GCNT")));
-        basADODB_SetDBType();
+        sharedConnection().open(
+            ReadIni(iniPath(), QStringLiteral("PARAM"), QStringLiteral("GCNT")));
+        setDatabaseKind();
     }
 
     void settingsFile_data() {
@@ -102,7 +103,7 @@ private slots:
     void posSettingsLoadOnTheDemoDay() {
         FakePlatform fakes;
         RecordingDialogs dialogs;
-        fdQD3_InitQD3();
+        loadPosSettings();
         QCOMPARE(posSettings().BusinessDate, Clock::today().toString(QStringLiteral("yyyy/MM/dd")));
         QCOMPARE(posSettings().EasyCardPayType, QStringLiteral("07"));
         QVERIFY(dialogs.calls.isEmpty()); // no repair, no failure
@@ -167,11 +168,12 @@ private slots:
 
     void seedingAgainReplacesTheFile() {
         const int before = rows(QStringLiteral("SELECT * FROM ORDERI")).size();
-        gCNT().close();
+        sharedConnection().close();
         QCOMPARE(runSeeder({QStringLiteral("--sqlite"), folder.filePath(QStringLiteral("demo.db")),
                             QStringLiteral("--ini"), iniPath()}),
                  0);
-        gCNT().open(ReadIni(iniPath(), QStringLiteral("PARAM"), QStringLiteral("GCNT")));
+        sharedConnection().open(
+            ReadIni(iniPath(), QStringLiteral("PARAM"), QStringLiteral("GCNT")));
         QCOMPARE(rows(QStringLiteral("SELECT * FROM ORDERI")).size(), before);
     }
 
@@ -190,7 +192,7 @@ private slots:
         QCOMPARE(runSeeder(arguments), 1);
     }
 
-    void cleanupTestCase() { gCNT().close(); }
+    void cleanupTestCase() { sharedConnection().close(); }
 };
 
 QTEST_MAIN(DemoOutletTest)

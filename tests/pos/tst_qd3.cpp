@@ -97,7 +97,7 @@ private slots:
 
     void parameterQueriesGoOutInOrder() {
         StatementRecorder recorder;
-        fdQD3_InitQD3();
+        loadPosSettings();
 
         QStringList expected;
         for (const char* key :
@@ -153,7 +153,7 @@ private slots:
             setParam(QStringLiteral("OPDATE"), stored);
 
         StatementRecorder recorder;
-        fdQD3_InitQD3();
+        loadPosSettings();
 
         QCOMPARE(posSettings().BusinessDate, businessDate);
         QCOMPARE(posSettings().BusinessDateDigits, QString(businessDate).remove('/'));
@@ -222,7 +222,7 @@ private slots:
         QFETCH(QString, expected);
         if (stored.isValid())
             setParam(key, stored);
-        fdQD3_InitQD3();
+        loadPosSettings();
         QCOMPARE(held(posSettings(), key), expected);
         QVERIFY(errorLog().isEmpty());
     }
@@ -251,7 +251,7 @@ private slots:
             setParam(QStringLiteral("UseNatecCard"), useNatecCard);
         if (custCheckType.isValid())
             setParam(QStringLiteral("CustCheckType"), custCheckType);
-        fdQD3_InitQD3();
+        loadPosSettings();
         QCOMPARE(posSettings().DeductLabel, label);
     }
 
@@ -312,7 +312,7 @@ private slots:
         fakes->serialPorts->openable = openable;
         fakes->serialPorts->lineRefused = lineRefused;
 
-        fdQD3_InitQD3();
+        loadPosSettings();
 
         QTEST(posSettings().CDtype, "heldType");
         QTEST(posSettings().CDport, "heldPort");
@@ -362,19 +362,19 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, held);
         fakes->settings->setValue("QD3", "SYS", "POSID", stored);
-        fdQD3_InitQD3();
+        loadPosSettings();
         QCOMPARE(posSettings().POSID, held);
         QCOMPARE(fakes->settings->value("QD3", "SYS", "POSID"), held);
     }
 
     void menuTitleAndLogo() {
         fakes->settings->setValue("SYS", "ID", "IDMENUTITLE", "歐恩POS");
-        fdQD3_InitQD3();
+        loadPosSettings();
         QCOMPARE(posSettings().IDMENUTITLE, QStringLiteral("歐恩POS"));
         QCOMPARE(posSettings().LogoPath, QStringLiteral("logo.bmp"));
 
         setParam(QStringLiteral("LogoFile"), QStringLiteral("店徽.bmp"));
-        fdQD3_InitQD3();
+        loadPosSettings();
         const QString expected = folder->path() + QStringLiteral("/../DAT/店徽.bmp");
         QCOMPARE(posSettings().LogoPath, expected);
         QCOMPARE(globals().LogoPath, expected);
@@ -382,11 +382,11 @@ private slots:
 
     void easyCardPayType() {
         db->exec("INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('PayType', '07', '信用卡')");
-        fdQD3_InitQD3();
+        loadPosSettings();
         QCOMPARE(posSettings().EasyCardPayType, QString());
 
         db->exec("INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('PayType', '12', '悠遊卡')");
-        fdQD3_InitQD3();
+        loadPosSettings();
         QCOMPARE(posSettings().EasyCardPayType, QStringLiteral("12"));
     }
 
@@ -434,7 +434,7 @@ private slots:
         if (stored.isValid())
             setParam(QStringLiteral("BatchKey"), stored);
 
-        fdQD3_InitQD3();
+        loadPosSettings();
 
         QTEST(posSettings().BatchKey, "batchKey");
         QTEST(posSettings().NatecPort, "natecPort");
@@ -494,7 +494,7 @@ private slots:
         db->exec(QStringLiteral("DROP TABLE ") + dropTable);
 
         StatementRecorder recorder;
-        fdQD3_InitQD3();
+        loadPosSettings();
 
         QTEST(recorder.statements.last(), "lastStatement");
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fdQD3_InitQD3)")), 1);
@@ -508,8 +508,8 @@ private slots:
 
     void withoutConnectionTheLoadEndsAtOnce() {
         fakes->settings->setValue("QD3", "SYS", "POSID", "");
-        gCNT().close();
-        fdQD3_InitQD3();
+        sharedConnection().close();
+        loadPosSettings();
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fdQD3_InitQD3)")), 1);
         QCOMPARE(posSettings().BusinessDate, QString());
         QCOMPARE(posSettings().LogoPath, QStringLiteral("logo.bmp"));

@@ -152,12 +152,12 @@ private:
             }
         }
         db.openShared();
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         storeRecord(QStringLiteral("2024/05/06"), QStringLiteral("H000000001"),
                     QStringLiteral("BE"), QStringLiteral("OA  E12345C00001"));
         storeRecord(QStringLiteral("2024/05/05"), QStringLiteral("H000000002"),
                     QStringLiteral("VR"), QStringLiteral("GV999"));
-        gCNT().close();
+        sharedConnection().close();
     }
 
     static QString orderItem(int bill, int seq, const QString& item, int amount) {

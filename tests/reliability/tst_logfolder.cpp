@@ -131,7 +131,7 @@ private slots:
         QFETCH(QString, place);
         TestDatabase db = TestDatabase::sqlite();
         db.openShared();
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         globals().ProgramFolder = workFolder.path();
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(window.statusPanel().caption(), QStringLiteral("上傳完成"));
         QVERIFY(dialogs->callsStartingWith(QStringLiteral("messageBox")).isEmpty());
 
-        gCNT().close();
+        sharedConnection().close();
         window.findChild<QPushButton*>(QStringLiteral("cmdReadOrder"))->click();
         const QStringList boxes = dialogs->callsStartingWith(QStringLiteral("messageBox"));
         QCOMPARE(boxes.size(), 1);

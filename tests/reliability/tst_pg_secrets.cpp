@@ -153,7 +153,7 @@ private slots:
 
     void cleanup() {
         delete shownWorkstation();
-        gCNT().close();
+        sharedConnection().close();
         dialogs.reset();
         fakes.reset();
         folder.reset();
@@ -194,7 +194,7 @@ private slots:
         writeSettings(serverString(kWrongPassword));
 
         StartIn(folder->path());
-        QVERIFY(!gCNT().isOpen());
+        QVERIFY(!sharedConnection().isOpen());
         QVERIFY(errorLog().contains(QStringLiteral("處理程序: (ConnectADO)")));
         QVERIFY(errorLog().contains(QStringLiteral("password authentication failed")));
         const QStringList failures = dialogs->callsStartingWith(QStringLiteral("messageBox"));
@@ -213,7 +213,7 @@ private slots:
         dialogs->inputBoxAnswers.enqueue({true, kTypedPassword, {}});
 
         StartIn(folder->path());
-        QVERIFY(!gCNT().isOpen());
+        QVERIFY(!sharedConnection().isOpen());
         QCOMPARE(dialogs->callsStartingWith(QStringLiteral("passwordBox")).size(), 1);
         QVERIFY(dialogs->inputBoxAnswers.isEmpty());
         QVERIFY(errorLog().contains(QStringLiteral("處理程序: (ConnectADO)")));

@@ -91,7 +91,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[PARAM]\r\nUploadCodeOffset=17\r\n");
         ini.close();
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                 "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         db->exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, progCode) VALUES "
@@ -107,9 +107,9 @@ private slots:
     }
 
     void cleanup() {
-        gCNT().setStatementObserver({});
+        sharedConnection().setStatementObserver({});
         window.reset();
-        gCNT().close();
+        sharedConnection().close();
         // Back up, so that the day's database can be dropped and the next row starts on it.
         QVERIFY2(server.start(), "the private server did not start again");
         tearDownWorkstation();
@@ -169,7 +169,7 @@ private slots:
 
         if (action == QLatin1String("listing")) {
             const QString listing = VoucherStore::dayListingSql(kBusinessDate);
-            gCNT().setStatementObserver([this, listing](const QString& sql) {
+            sharedConnection().setStatementObserver([this, listing](const QString& sql) {
                 if (sql == listing)
                     server.stop();
             });

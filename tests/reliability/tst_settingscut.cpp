@@ -123,14 +123,14 @@ private slots:
         fmROZAV* window = shownWorkstation();
         QVERIFY(window);
         QCOMPARE(globals().CustName, QStringLiteral("歐恩示範門市"));
-        QVERIFY(gCNT().isOpen());
+        QVERIFY(sharedConnection().isOpen());
         QCOMPARE(posSettings().BusinessDate, QStringLiteral("2024/05/06"));
         QCOMPARE(window->outletCode(), QStringLiteral("001"));
         QCOMPARE(dialogs.calls,
                  QStringList{QStringLiteral("messageBox|歐恩票券上傳作業|Error Open MSGDB:") +
                              QDir(folder.path()).filePath(QStringLiteral("IDMSG.MDB"))});
         delete window;
-        gCNT().close();
+        sharedConnection().close();
     }
 };
 

@@ -103,8 +103,8 @@ TestDatabase::TestDatabase(Kind kind)
 }
 
 TestDatabase::~TestDatabase() {
-    if (gCNT().connectionString() == adoString)
-        gCNT().close();
+    if (sharedConnection().connectionString() == adoString)
+        sharedConnection().close();
     QSqlDatabase::database(privateConnection, false).close();
     QSqlDatabase::removeDatabase(privateConnection);
     if (!serverDatabase.isEmpty()) {
@@ -140,8 +140,8 @@ QString TestDatabase::postgresConnectionInfo() {
 }
 
 void TestDatabase::openShared() {
-    gCNT().open(adoString);
-    basADODB_SetDBType();
+    sharedConnection().open(adoString);
+    setDatabaseKind();
 }
 
 void TestDatabase::refuseAmountChanges() {
@@ -171,9 +171,9 @@ void TestDatabase::releaseLock() {
 
 void TestDatabase::shortenSharedWaits() {
     if (globals().DBType == QLatin1String("SQLITE"))
-        gCNT().execute(QStringLiteral("PRAGMA busy_timeout = 1000"));
+        sharedConnection().execute(QStringLiteral("PRAGMA busy_timeout = 1000"));
     else
-        gCNT().execute(QStringLiteral("SET lock_timeout = '1s'"));
+        sharedConnection().execute(QStringLiteral("SET lock_timeout = '1s'"));
 }
 
 void TestDatabase::exec(const QString& sql) {
@@ -206,7 +206,7 @@ StatementRecorder::StatementRecorder(Connection& observed)
 }
 
 StatementRecorder::StatementRecorder()
-    : StatementRecorder(gCNT()) {}
+    : StatementRecorder(sharedConnection()) {}
 
 StatementRecorder::~StatementRecorder() {
     connection.setStatementObserver({});
@@ -214,12 +214,13 @@ StatementRecorder::~StatementRecorder() {
 
 void storeVoucherRow(const QString& businessDate, const QString& bill, const QString& payCode,
                      const QString& payRef, const QString& amount, const QString& mark) {
-    gCNT().execute(QStringLiteral("INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, "
-                                  "PAY_AMT, ORNFlag, OUTLET, Remark, FileDate) VALUES (") +
-                   QuotDate(businessDate) + QLatin1Char(',') + SQLQuote(bill) + QLatin1Char(',') +
-                   SQLQuote(payCode) + QLatin1Char(',') + SQLQuote(payRef) + QLatin1Char(',') +
-                   amount + QLatin1Char(',') + SQLQuote(mark) + QStringLiteral(", '001', '', ") +
-                   globals().DBNow + QLatin1Char(')'));
+    sharedConnection().execute(
+        QStringLiteral("INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, "
+                       "PAY_AMT, ORNFlag, OUTLET, Remark, FileDate) VALUES (") +
+        QuotDate(businessDate) + QLatin1Char(',') + SQLQuote(bill) + QLatin1Char(',') +
+        SQLQuote(payCode) + QLatin1Char(',') + SQLQuote(payRef) + QLatin1Char(',') + amount +
+        QLatin1Char(',') + SQLQuote(mark) + QStringLiteral(", '001', '', ") + globals().DBNow +
+        QLatin1Char(')'));
 }
 
 int runSeeder(const QStringList& arguments) {

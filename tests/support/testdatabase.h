@@ -13,9 +13,9 @@ class Connection;
 // Fresh, real databases holding the POS tables of tests/fixtures/pos_schema.sql.
 //
 //   TestDatabase db = TestDatabase::sqlite();   // a new SQLite file in a temporary folder
-//   db.openShared();                            // gCNT() opened on it, DBType/DBNow/DateQuote set
-//   db.exec("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('OUTLET', '01')");
-//   QCOMPARE(db.scalar("SELECT ParamValue FROM xxPARAM"), QVariant("01"));
+//   db.openShared();                            // sharedConnection() opened on it,
+//   DBType/DBNow/DateQuote set db.exec("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('OUTLET',
+//   '01')"); QCOMPARE(db.scalar("SELECT ParamValue FROM xxPARAM"), QVariant("01"));
 //
 // postgres() creates a uniquely named database on the test server (env ROZAV_PG_HOST,
 // ROZAV_PG_PORT, ROZAV_PG_USER; the defaults are those of test.sh) and drops it again when the
@@ -24,7 +24,8 @@ class Connection;
 // cannot be reached, so a broken server never passes as a skip.
 //
 // exec(), scalar() and rows() use a private connection of their own, so they never show up in
-// a StatementRecorder on gCNT(). Failures of these helpers throw Failure (base/failure.h).
+// a StatementRecorder on sharedConnection(). Failures of these helpers throw Failure
+// (base/failure.h).
 class TestDatabase {
 public:
     enum class Kind { SQLite, PostgreSQL };
@@ -45,7 +46,7 @@ public:
     // The ADO-style string the program opens it by ("Provider=SQLite;Data Source=...").
     QString connectionString() const { return adoString; }
 
-    // Opens gCNT() on this database and derives the kind, as start-up does.
+    // Opens sharedConnection() on this database and derives the kind, as start-up does.
     void openShared();
 
     // A trigger that refuses every change of an ORN_TK amount, as a host's may. The table must
@@ -55,8 +56,8 @@ public:
     // until releaseLock().
     void lockVoucherTable();
     void releaseLock();
-    // gCNT()'s waits for a lock cut to a second, so that a test of a time-out does not take the
-    // minute a workstation waits.
+    // sharedConnection()'s waits for a lock cut to a second, so that a test of a time-out does not
+    // take the minute a workstation waits.
     static void shortenSharedWaits();
 
     void exec(const QString& sql);
@@ -75,7 +76,7 @@ private:
 class StatementRecorder {
 public:
     explicit StatementRecorder(Connection& connection);
-    StatementRecorder(); // on gCNT()
+    StatementRecorder(); // on sharedConnection()
     ~StatementRecorder();
     StatementRecorder(const StatementRecorder&) = delete;
     StatementRecorder& operator=(const StatementRecorder&) = delete;

@@ -9,9 +9,9 @@
 #include <memory>
 
 // What a test of the workstation window runs in: a program folder of its own holding the
-// settings file and the logs, the clock at 2024/05/07 09:30, gCNT() on a fresh database, the
-// platform fakes, the recording dialogs and the POS business date. The window itself is made by
-// the test, which adds the tables and rows it needs.
+// settings file and the logs, the clock at 2024/05/07 09:30, sharedConnection() on a fresh
+// database, the platform fakes, the recording dialogs and the POS business date. The window itself
+// is made by the test, which adds the tables and rows it needs.
 class WorkstationFixture {
 protected:
     std::unique_ptr<QTemporaryDir> folder;

@@ -169,7 +169,8 @@ class DayReportTest : public QObject {
 
     DayReport report() {
         const ReportOutlet outlet{QStringLiteral("歐恩餐廳"), QStringLiteral("WS01"), QString()};
-        return buildDayReport(gCNT(), kDay, outlet, QDateTime(QDate(2026, 12, 13), QTime(22, 5)));
+        return buildDayReport(sharedConnection(), kDay, outlet,
+                              QDateTime(QDate(2026, 12, 13), QTime(22, 5)));
     }
 
     void fixtures() {
@@ -186,7 +187,7 @@ private slots:
         FETCH_DATABASE_KIND(kind);
         db = std::make_unique<TestDatabase>(kind);
         db->openShared();
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
     }
 
     void cleanup() { db.reset(); }
@@ -321,7 +322,7 @@ private slots:
     // What the staff-coupon page marks when it lists the day: the same coupons as the report.
     void repeatedCouponsOfTheDayAlone() {
         load(busyDay());
-        const QList<RepeatedCoupon> repeated = repeatedCouponsOfDay(gCNT(), kDay);
+        const QList<RepeatedCoupon> repeated = repeatedCouponsOfDay(sharedConnection(), kDay);
         const DayReport r = report();
         QCOMPARE(repeated.size(), r.repeatedCoupons.size());
         for (qsizetype i = 0; i < repeated.size(); ++i) {
@@ -351,7 +352,8 @@ private slots:
                                     "CheckDate = %1 AND CheckSeq = %2")
                          .arg(QuotDate(kDay), SQLQuote(bill)));
         QCOMPARE(saved.size(), 1);
-        QCOMPARE(couponStoredElsewhere(gCNT(), saved[0][1].toString(), saved[0][0].toLongLong()),
+        QCOMPARE(couponStoredElsewhere(sharedConnection(), saved[0][1].toString(),
+                                       saved[0][0].toLongLong()),
                  elsewhere);
     }
 

@@ -74,7 +74,8 @@ class DayReportPdfTest : public QObject {
 
     DayReport report(const QString& logoPath = QString()) {
         return buildDayReport(
-            gCNT(), kDay, {QStringLiteral("歐恩餐廳信義店"), QStringLiteral("POS-07"), logoPath},
+            sharedConnection(), kDay,
+            {QStringLiteral("歐恩餐廳信義店"), QStringLiteral("POS-07"), logoPath},
             QDateTime(QDate(2026, 12, 13), QTime(22, 5, 9)));
     }
 
@@ -96,7 +97,7 @@ private slots:
     void init() {
         db = std::make_unique<TestDatabase>(TestDatabase::Kind::SQLite);
         db->openShared();
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         db->exec(QStringLiteral(
             "INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('ORNGroup', 'A01', '台灣電力')"));
     }

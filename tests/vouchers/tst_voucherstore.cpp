@@ -64,7 +64,7 @@ private slots:
         db = std::make_unique<TestDatabase>(kind);
         db->openShared();
         dialogs = std::make_unique<RecordingDialogs>();
-        store = std::make_unique<VoucherStore>(gCNT());
+        store = std::make_unique<VoucherStore>(sharedConnection());
     }
 
     void cleanup() {
@@ -89,7 +89,7 @@ private slots:
     void missingIndexesAdded() {
         const QStringList statements = VoucherStore::createTableStatements(globals().DBType);
         for (int i = 0; i < 4; ++i)
-            gCNT().execute(statements.at(i));
+            sharedConnection().execute(statements.at(i));
         QCOMPARE(indexNames().size(), 3);
         store->addMissingIndexes();
         QCOMPARE(indexNames().size(), 6);
@@ -335,7 +335,8 @@ private slots:
         if (databaseKind != TestDatabase::Kind::PostgreSQL)
             QSKIP("the server going away at the commit");
         QVERIFY(store->createTable());
-        const QVariant backend = gCNT().query(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+        const QVariant backend =
+            sharedConnection().query(QStringLiteral("SELECT pg_backend_pid()")).value(0);
         DayWrite write(*store);
         Voucher voucher = giftVoucher(QStringLiteral("A0001"), "100");
         QVERIFY(store->insert(voucher, kDay));
@@ -384,10 +385,10 @@ private slots:
         db->exec(QStringLiteral("DO $$ BEGIN CREATE ROLE rozav_clerk LOGIN; EXCEPTION WHEN "
                                 "duplicate_object THEN NULL; END $$"));
         db->exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
-        gCNT().open(
+        sharedConnection().open(
             db->connectionString().replace(QRegularExpression(QStringLiteral("User ID=[^;]*")),
                                            QStringLiteral("User ID=rozav_clerk")));
-        QVERIFY(!VoucherStore(gCNT()).ensureTable());
+        QVERIFY(!VoucherStore(sharedConnection()).ensureTable());
         const QString log = errorLog();
         QCOMPARE(log.count(QStringLiteral("處理程序: (fmROZAV_CreateTable)")), 1);
         QVERIFY2(log.contains(QStringLiteral("permission denied")), qPrintable(log));

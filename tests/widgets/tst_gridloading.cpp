@@ -60,7 +60,7 @@ private slots:
     void fillsHeaderAndRows() {
         FlexGrid grid;
         fillWithEarlierRow(grid);
-        ResultSet rst = gCNT().query("SELECT code, dscp FROM pairs ORDER BY code");
+        ResultSet rst = sharedConnection().query("SELECT code, dscp FROM pairs ORDER BY code");
         QVERIFY(FGLoadRST(grid, rst));
         QCOMPARE(grid.rows(), 4);
         QCOMPARE(grid.cols(), 2);
@@ -79,7 +79,8 @@ private slots:
 
     void numbersShowAsPlainText() {
         FlexGrid grid;
-        ResultSet rst = gCNT().query("SELECT amount, amount * 1.5 FROM pairs ORDER BY code");
+        ResultSet rst =
+            sharedConnection().query("SELECT amount, amount * 1.5 FROM pairs ORDER BY code");
         QVERIFY(FGLoadRST(grid, rst));
         QCOMPARE(grid.textMatrix(1, 0), QString("10"));
         QCOMPARE(grid.textMatrix(1, 1), QString("15"));
@@ -88,7 +89,7 @@ private slots:
 
     void readsFromWhereTheResultSetStands() {
         FlexGrid grid;
-        ResultSet rst = gCNT().query("SELECT code FROM pairs ORDER BY code");
+        ResultSet rst = sharedConnection().query("SELECT code FROM pairs ORDER BY code");
         rst.moveNext();
         QVERIFY(FGLoadRST(grid, rst));
         QCOMPARE(grid.rows(), 3);
@@ -105,7 +106,8 @@ private slots:
         FlexGrid grid;
         fillWithEarlierRow(grid);
         grid.setRedraw(false);
-        ResultSet rst = gCNT().query("SELECT code, dscp FROM pairs WHERE code = 'none'");
+        ResultSet rst =
+            sharedConnection().query("SELECT code, dscp FROM pairs WHERE code = 'none'");
         if (closed)
             rst.close();
         QVERIFY(!FGLoadRST(grid, rst));

@@ -143,7 +143,7 @@ private slots:
     }
 
     void gridsAfterLoad() {
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         QVERIFY(openWindow());
         EditingGrid& gifts = window->giftVouchers();
         EditingGrid& coupons = window->staffCoupons();
@@ -181,7 +181,7 @@ private slots:
         QFile programFile(folder->filePath(QStringLiteral("ROZAV")));
         QVERIFY(programFile.open(QIODevice::WriteOnly));
         programFile.close();
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         setParam("OUTLET", "001");
         setParam("HS_DBSource", "10.1.2.3");
         QVERIFY(openWindow());
@@ -199,14 +199,14 @@ private slots:
     }
 
     void withoutProgramFileNoFileDate() {
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         QVERIFY(openWindow());
         QCOMPARE(child<QLabel>("lblHead0")->toolTip(), QString());
         QCOMPARE(window->statusPanel().caption(), QString());
     }
 
     void parametersTrimmed() {
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         setParam("OUTLET", "  a01 ");
         setParam("HS_DBSource", " host.example:8080  ");
         QVERIFY(openWindow());
@@ -216,7 +216,7 @@ private slots:
     }
 
     void missingParametersGiveNoticesInOrder() {
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         QVERIFY(openWindow());
         QCOMPARE(dialogs->calls, (QStringList{kOutletNotice, kHostNotice}));
         QCOMPARE(window->outletCode(), QString());
@@ -245,7 +245,7 @@ private slots:
     void switchesAtLoad() {
         QFETCH(QString, autoRead);
         QFETCH(QString, noReadBE);
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         if (!autoRead.isEmpty())
             fakes->settings->setValue("QD35", "ROZAV", "chkAutoRead", autoRead);
         if (!noReadBE.isEmpty())
@@ -258,7 +258,7 @@ private slots:
     }
 
     void switchClickSaves() {
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         QVERIFY(openWindow());
         auto* autoRead = child<QCheckBox>("chkAutoRead");
         autoRead->click();
@@ -268,7 +268,7 @@ private slots:
     }
 
     void optionsTabHidesTheEditingButtons() {
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         QVERIFY(openWindow());
         auto* tabs = child<QTabWidget>("tabPage");
         const QStringList editing{"cmdAddNew", "cmdUpdate", "cmdDelete"};
@@ -286,7 +286,7 @@ private slots:
     // 日報表 (Alt+P) shows the report of the business date in the report window; without a
     // business date it says so in the error log and shows nothing.
     void dayReportButtonOpensTheReport() {
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         QVERIFY(openWindow());
         auto* button = child<QPushButton>("cmdDayReport");
         QCOMPARE(button->text(), QStringLiteral("日報表"));
@@ -306,9 +306,9 @@ private slots:
     }
 
     void missingTableIsCreated() {
-        QVERIFY(!VoucherStore(gCNT()).tableExists());
+        QVERIFY(!VoucherStore(sharedConnection()).tableExists());
         QVERIFY(openWindow());
-        QVERIFY(VoucherStore(gCNT()).tableExists());
+        QVERIFY(VoucherStore(sharedConnection()).tableExists());
     }
 
     // A name the table cannot take: neither found nor made, the program ends after the notice,
@@ -326,7 +326,7 @@ private slots:
     // Without a database the parameter read fails: one entry, and the window still opens with
     // empty grids after the printer check.
     void withoutDatabaseTheWindowOpensEmpty() {
-        gCNT().close();
+        sharedConnection().close();
         fakes->printers->name = QStringLiteral("P3");
         QVERIFY(openWindow());
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (InitForm)")), 1);
@@ -340,7 +340,7 @@ private slots:
 
     // The printer check is the load's last step.
     void printerCheckRunsLast() {
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         fakes->printers->name = QStringLiteral("P3");
         QVERIFY(openWindow());
         QCOMPARE(
@@ -357,7 +357,7 @@ private slots:
 
     void exitQuestion() {
         QFETCH(bool, answer);
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         QVERIFY(openWindow());
         window->show();
         window->statusPanel().setCaption(QStringLiteral("訊息"));
@@ -373,7 +373,7 @@ private slots:
 
     void closeRequestAsksFirst() {
         QFETCH(bool, answer);
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         QVERIFY(openWindow());
         window->show();
         dialogs->calls.clear();
@@ -385,7 +385,7 @@ private slots:
 
     // While a long action runs the window takes no input, a close request included.
     void closeRequestRefusedWhileBusy() {
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         QVERIFY(openWindow());
         window->show();
         dialogs->calls.clear();
@@ -396,7 +396,7 @@ private slots:
     }
 
     void statusPanelClickClearsIt() {
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         QVERIFY(openWindow());
         window->show();
         window->statusPanel().setCaption(QStringLiteral("上傳完成"));

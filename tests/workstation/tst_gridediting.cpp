@@ -100,7 +100,7 @@ class GridEditingTest : public QObject, private WorkstationFixture {
 private slots:
     void init() {
         setUpWorkstation(TestDatabase::Kind::SQLite, QStringLiteral("2024/05/06"));
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                 "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         db->exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, progCode) VALUES "

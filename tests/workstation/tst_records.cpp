@@ -35,7 +35,7 @@ private slots:
     void init() {
         FETCH_DATABASE_KIND(kind);
         setUpWorkstation(kind, QStringLiteral("2024/05/06"));
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                 "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));
         // Listed by progCode, then code.

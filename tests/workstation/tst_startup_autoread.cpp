@@ -36,7 +36,7 @@ class StartupAutoReadTest : public QObject {
     }
 
 private slots:
-    void cleanupTestCase() { gCNT().close(); }
+    void cleanupTestCase() { sharedConnection().close(); }
 
     void automaticReadLeavesTheDaysVouchers() {
         QTemporaryDir programFolder;

@@ -173,7 +173,7 @@ private slots:
         globals().ErrFile = folder.filePath(QStringLiteral("ROZAV.ERR"));
         TestDatabase db = TestDatabase::sqlite();
         db.openShared();
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         FakePlatform fakes;
         RecordingDialogs dialogs;
         posSettings().BusinessDate = QStringLiteral("2024/02/30");

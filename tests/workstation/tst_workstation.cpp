@@ -39,7 +39,7 @@ private slots:
         globals().UserID = QStringLiteral("C01");
         globals().LoginWS = QStringLiteral("WS01");
         writeFile(globals().IniFile, "[PARAM]\r\nUploadCodeOffset=17\r\n");
-        QVERIFY(VoucherStore(gCNT()).createTable());
+        QVERIFY(VoucherStore(sharedConnection()).createTable());
         setParam(QStringLiteral("OUTLET"), QStringLiteral("001"));
         setParam(QStringLiteral("HS_DBSource"), QStringLiteral("10.1.2.3"));
     }
@@ -532,7 +532,7 @@ private slots:
     void lostDatabaseIsReportedAndTheWindowStaysUsable() {
         storeVoucher(kBusinessDate, "H000000001", "VR", "GV999", 999, "");
         openWindow();
-        gCNT().close();
+        sharedConnection().close();
 
         read();
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_cmdReadOrder_Click)")), 1);
