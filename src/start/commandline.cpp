@@ -6,7 +6,6 @@
 #include "base/utils.h"
 #include "base/version.h"
 #include "db/dbclient.h"
-#include "db/params.h"
 #include "platform/platform.h"
 #include "pos/qd3.h"
 #include "print/dayreportdocument.h"
@@ -18,7 +17,7 @@
 #include "upload/hostupload.h"
 #include "vouchers/dayreport.h"
 #include "vouchers/dayvouchers.h"
-#include "vouchers/workstationswitches.h"
+#include "vouchers/workstationday.h"
 #include "widgets/fonts.h"
 
 #include <QCommandLineParser>
@@ -114,24 +113,21 @@ int checkInstallation(const Invocation& invocation) {
 // matched against those stored. A second workstation reading meanwhile is waited for.
 int readOrders(const Invocation&) {
     const QString businessDate = posSettings().BusinessDate;
-    QDateTime day;
-    if (businessDate.isEmpty() || !parseDateText(businessDate, day)) {
-        report(QStringLiteral("讀取點單: 失敗，") + (businessDate.isEmpty()
-                                                         ? QStringLiteral("沒有設定營業日")
-                                                         : QStringLiteral("營業日格式錯誤")));
+    if (const std::optional<QString> problem = businessDateProblem(businessDate)) {
+        report(QStringLiteral("讀取點單: 失敗，") + *problem);
         return ExitCode::kUnusable;
     }
-    if (!VoucherStore(sharedConnection()).ensureTable()) {
+    const WorkstationDay day =
+        WorkstationDay::prepare(sharedConnection(), WorkstationDay::Table::Make);
+    if (!day.tableReady) {
         report(QStringLiteral("讀取點單: 失敗，營業日 %1，資料庫未建立").arg(businessDate));
         return ExitCode::kUnusable;
     }
     DayVouchers vouchers(sharedConnection());
-    QString outlet;
-    getParamValue(QStringLiteral("OUTLET"), outlet);
-    vouchers.outletCode = outlet.trimmed().toUpper();
+    vouchers.outletCode = day.outletCode;
     if (vouchers.outletCode.isEmpty())
         complain(QStringLiteral("未設定參數-店家代碼(xxParam.OUTLET)"));
-    vouchers.skipStaffCoupons = switchTicked(WorkstationSwitch::NoReadStaffCoupons);
+    vouchers.skipStaffCoupons = day.skipStaffCoupons;
     vouchers.listDay();
     const DayVouchers::ReadSummary read = vouchers.readDay(QStringLiteral("CommandLine_Read"));
     const QString figures =
@@ -154,10 +150,10 @@ int readOrders(const Invocation&) {
 int uploadDay(const Invocation&) {
     const QString businessDate = posSettings().BusinessDate;
     try {
-        QString host;
-        getParamValue(QStringLiteral("HS_DBSource"), host);
+        const WorkstationDay day =
+            WorkstationDay::prepare(sharedConnection(), WorkstationDay::Table::Leave);
         UploadRequest request =
-            prepareUpload(readUploadSettings(globals().IniFile), host.trimmed(), businessDate);
+            prepareUpload(readUploadSettings(globals().IniFile), day.hostAddress, businessDate);
         request.mode = UploadMode::Direct;
         const UploadOutcome outcome = runUpload(request);
         if (!outcome.succeeded())

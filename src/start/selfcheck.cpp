@@ -20,6 +20,7 @@
 #include "upload/hostupload.h"
 #include "upload/upload.h"
 #include "vouchers/voucherstore.h"
+#include "vouchers/workstationday.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -388,10 +389,11 @@ private:
         const std::optional<QString> outlet = parameter(QStringLiteral("OUTLET"), item);
         if (!outlet)
             return;
-        if (outlet->trimmed().isEmpty())
+        const QString code = outletCodeOf(*outlet);
+        if (code.isEmpty())
             add(item, QStringLiteral("未設定"), Verdict::Blocking);
         else
-            add(item, outlet->trimmed().toUpper(), Verdict::Ok);
+            add(item, code, Verdict::Ok);
     }
 
     void checkHostAddress() {

@@ -7,6 +7,7 @@
 #include "base/utils.h"
 #include "db/dbclient.h"
 #include "pos/qd3.h"
+#include "vouchers/workstationday.h"
 
 #include <QHash>
 #include <QMap>
@@ -305,11 +306,8 @@ bool couponStoredElsewhere(Connection& cnt, const QString& payRef, qint64 rno) {
 
 DayReport buildBusinessDayReport() {
     const QString businessDate = posSettings().BusinessDate;
-    QDateTime day;
-    if (businessDate.isEmpty())
-        throw Failure{-1, QStringLiteral("沒有設定營業日")};
-    if (!parseDateText(businessDate, day))
-        throw Failure{-1, QStringLiteral("營業日格式錯誤")};
+    if (const std::optional<QString> problem = businessDateProblem(businessDate))
+        throw Failure{-1, *problem};
     const ReportOutlet outlet{globals().CustName, globals().LoginWS, posSettings().LogoPath};
     return buildDayReport(sharedConnection(), businessDate, outlet, Clock::now());
 }

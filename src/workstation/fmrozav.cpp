@@ -8,13 +8,11 @@
 #include "base/version.h"
 #include "db/aplog.h"
 #include "db/dbclient.h"
-#include "db/params.h"
 #include "platform/platform.h"
 #include "ports/dialogsport.h"
 #include "pos/qd3.h"
 #include "print/frmprint.h"
 #include "vouchers/dayreport.h"
-#include "vouchers/voucherstore.h"
 #include "vouchers/workstationswitches.h"
 #include "widgets/dispelamsg.h"
 #include "widgets/editinggrid.h"
@@ -300,11 +298,20 @@ void fmROZAV::showToday() {
 // The second half of the load. A failure skips what is left of it, but never the printer check.
 void fmROZAV::loadDay() {
     try {
-        readOutlet();
-        readHostAddress();
-        readSwitches();
-        if (!makeVoucherTable())
-            return; // the program ends: not even the printer check runs
+        day = WorkstationDay::prepare(sharedConnection(), WorkstationDay::Table::Make);
+        vouchers_.outletCode = day.outletCode;
+        showMissingSettings();
+        // An absent switch takes its default; ticking a box saves it again (its toggle is its
+        // click).
+        chkNoReadBE->setChecked(day.skipStaffCoupons);
+        chkAutoRead->setChecked(day.autoRead);
+        if (!day.tableReady) {
+            // Without the voucher table the program cannot work: it ends once the user has read
+            // why, and not even the printer check runs.
+            dialogs().notice(QStringLiteral(" 資料庫未建立 "));
+            ending = true;
+            return;
+        }
         vouchers_.giftVouchers.clear();
         vouchers_.staffCoupons.clear();
         vouchers_.listDay();
@@ -318,37 +325,12 @@ void fmROZAV::loadDay() {
     checkPrinter();
 }
 
-void fmROZAV::readOutlet() {
-    QString value;
-    getParamValue(QStringLiteral("OUTLET"), value);
-    OutletCode = value.trimmed().toUpper();
-    vouchers_.outletCode = OutletCode;
-    if (OutletCode.isEmpty())
+void fmROZAV::showMissingSettings() {
+    if (day.outletCode.isEmpty())
         dialogs().notice(QStringLiteral("未設定參數-店家代碼(xxParam.OUTLET)"));
-}
-
-void fmROZAV::readHostAddress() {
-    QString value;
-    getParamValue(QStringLiteral("HS_DBSource"), value);
-    HostAddress = value.trimmed();
-    if (HostAddress.isEmpty())
+    if (day.hostAddress.isEmpty())
         dialogs().notice(QStringLiteral("未設定歐恩系統主機IP，無法上傳票券資料") +
                          QStringLiteral(" ( xxParam.HS_DBSource) "));
-}
-
-// An absent switch takes its default; ticking a box saves it again (its toggle is its click).
-void fmROZAV::readSwitches() {
-    chkNoReadBE->setChecked(switchTicked(WorkstationSwitch::NoReadStaffCoupons));
-    chkAutoRead->setChecked(switchTicked(WorkstationSwitch::AutoRead));
-}
-
-// Without the voucher table the program cannot work: it ends once the user has read why.
-bool fmROZAV::makeVoucherTable() {
-    if (VoucherStore(sharedConnection()).ensureTable())
-        return true;
-    dialogs().notice(QStringLiteral(" 資料庫未建立 "));
-    ending = true;
-    return false;
 }
 
 // The check warns on its own; nothing it meets keeps the window from opening.
@@ -375,14 +357,8 @@ void fmROZAV::saveSwitchTicked(const QString& logName, WorkstationSwitch which, 
 }
 
 void fmROZAV::cmdReadOrder_Click() {
-    const QString businessDate = posSettings().BusinessDate;
-    QDateTime day;
-    if (businessDate.isEmpty()) {
-        dialogs().notice(QStringLiteral("沒有設定營業日"));
-        return;
-    }
-    if (!parseDateText(businessDate, day)) {
-        dialogs().notice(QStringLiteral("營業日格式錯誤"));
+    if (const std::optional<QString> problem = businessDateProblem(posSettings().BusinessDate)) {
+        dialogs().notice(*problem);
         return;
     }
     BusyWindow busy(this);
@@ -403,7 +379,7 @@ void fmROZAV::cmdDayReport_Click() {
 void fmROZAV::cmdUpLoad_Click() {
     try {
         const UploadRequest request =
-            prepareUpload(uploadSettings, HostAddress, posSettings().BusinessDate);
+            prepareUpload(uploadSettings, day.hostAddress, posSettings().BusinessDate);
         const UploadOutcome outcome = uploadWhileBusy(request);
         if (!outcome.succeeded()) {
             DispElaMsg(*elaMsg, QStringLiteral("上傳失敗"));

@@ -2,6 +2,7 @@
 
 #include "upload/hostupload.h"
 #include "vouchers/dayvouchers.h"
+#include "vouchers/workstationday.h"
 #include "vouchers/workstationswitches.h"
 #include "workstation/couponrecords.h"
 #include "workstation/recordprompts.h"
@@ -49,8 +50,8 @@ public:
     EditingGrid& staffCoupons() const { return *fgBE; }
     EditingGrid& giftVouchers() const { return *fgVR; }
     StatusPanel& statusPanel() const { return *elaMsg; }
-    const QString& outletCode() const { return OutletCode; }
-    const QString& hostAddress() const { return HostAddress; }
+    const QString& outletCode() const { return day.outletCode; }
+    const QString& hostAddress() const { return day.hostAddress; }
     DayVouchers& vouchers() { return vouchers_; }
 
     // The buttons' routines.
@@ -79,10 +80,7 @@ private:
     void showVersion();
     void showToday();
     void loadDay(); // InitForm
-    void readOutlet();
-    void readHostAddress();
-    void readSwitches();
-    bool makeVoucherTable();
+    void showMissingSettings();
     void checkPrinter();
     UploadOutcome uploadWhileBusy(const UploadRequest& request);
 
@@ -109,8 +107,7 @@ private:
     StatusPanel* elaMsg = nullptr;
     QPushButton* cmdExit = nullptr;
 
-    QString OutletCode;  // parameter OUTLET, written into every stored voucher
-    QString HostAddress; // parameter HS_DBSource, the host the upload goes to
+    WorkstationDay day; // OutletCode and HostAddress among it
     UploadSettings uploadSettings;
     DayVouchers vouchers_;
     RecordPrompts prompts;
