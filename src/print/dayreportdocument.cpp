@@ -148,11 +148,17 @@ QString body(const DayReport& report) {
     QString html;
     if (!report.hasVouchers())
         html += paragraph(QStringLiteral("本營業日沒有任何禮券或員工點券記錄。"));
-    html +=
-        giftVouchers(report) + staffCoupons(report) + reconciliation(report) +
-        couponBills(QStringLiteral("點單上有、尚未存檔的員工點券"), report.unstoredCoupons) +
-        couponBills(QStringLiteral("已存檔、點單上沒有的員工點券"), report.couponsWithoutOrder) +
-        repeatedCoupons(report) + uploadMarks(report);
+    html += giftVouchers(report) + staffCoupons(report);
+    if (report.againstOrders)
+        html +=
+            reconciliation(report) +
+            couponBills(QStringLiteral("點單上有、尚未存檔的員工點券"), report.unstoredCoupons) +
+            couponBills(QStringLiteral("已存檔、點單上沒有的員工點券"), report.couponsWithoutOrder);
+    else
+        html += section(QStringLiteral("與點單核對")) +
+                paragraph(QStringLiteral("這一天不是目前的營業日，未結帳點單屬於目前的營業日，"
+                                         "不核對。"));
+    html += repeatedCoupons(report) + uploadMarks(report);
     return html;
 }
 

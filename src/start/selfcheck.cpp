@@ -59,6 +59,7 @@ const QList<KnownKey>& knownKeys() {
         {kUploadCodeOffsetKey, QStringLiteral("無法上傳"), true},
         {kUploadModeKey, QStringLiteral("以瀏覽器開啟上傳網頁 (browser)")},
         {kUploadTimeoutKey, QStringLiteral("直接上傳時等候主機 30 秒")},
+        {kUploadPendingDaysKey, QStringLiteral("找出營業日前 7 天內未上傳的記錄")},
     };
     return keys;
 }
@@ -76,6 +77,9 @@ QString uploadKeyProblem(const QString& key, const QString& iniFile) {
         return QStringLiteral(" 不是 browser 或 direct: 無法上傳");
     if (key == kUploadTimeoutKey && !upload.timeout)
         return QStringLiteral(" 不是 1 到 %1 的整數: 無法上傳").arg(kMaxUploadTimeout.count());
+    if (key == kUploadPendingDaysKey && !upload.pendingDays)
+        return QStringLiteral(" 不是 0 到 %1 的整數: 無法找出未上傳的營業日")
+            .arg(kMaxUploadPendingDays);
     return {};
 }
 
@@ -119,8 +123,10 @@ public:
         checkCatalogue();
         checkWritableFiles();
         if (checkDatabase()) {
-            checkVoucherTable();
+            const bool hasVoucherTable = checkVoucherTable();
             checkBusinessDate();
+            if (hasVoucherTable)
+                checkOpenDays();
             checkOutlet();
             checkHostAddress();
         }
@@ -344,12 +350,40 @@ private:
         return true;
     }
 
-    void checkVoucherTable() {
-        if (VoucherStore(sharedConnection()).tableExists())
+    bool checkVoucherTable() {
+        if (VoucherStore(sharedConnection()).tableExists()) {
             add(QStringLiteral("資料表 ORN_TK"), QStringLiteral("存在"), Verdict::Ok);
-        else
-            add(QStringLiteral("資料表 ORN_TK"),
-                QStringLiteral("不存在: 第一次啟動時會建立 (需要建立資料表的權限)"), Verdict::Note);
+            return true;
+        }
+        add(QStringLiteral("資料表 ORN_TK"),
+            QStringLiteral("不存在: 第一次啟動時會建立 (需要建立資料表的權限)"), Verdict::Note);
+        return false;
+    }
+
+    // The earlier days whose records the host has not marked, one line each: a day the
+    // closing-time upload missed, or one the host did not take. The day's work goes on.
+    void checkOpenDays() {
+        const QString item = QStringLiteral("未上傳的營業日");
+        const std::optional<int> days = readUploadSettings(iniFile).pendingDays;
+        if (businessDate.isEmpty() || !days)
+            return; // the business date's item, or the key's, says why
+        if (*days == 0) {
+            add(item, QStringLiteral("不找 (%1=0)").arg(kUploadPendingDaysKey), Verdict::Ok);
+            return;
+        }
+        QList<OpenDay> open;
+        try {
+            QDateTime day;
+            parseDateText(businessDate, day);
+            open = VoucherStore(sharedConnection()).openDaysBefore(day.date(), *days);
+        } catch (const Failure& failure) {
+            add(item, QStringLiteral("無法查詢: ") + failure.message, Verdict::Note);
+            return;
+        }
+        if (open.isEmpty())
+            add(item, QStringLiteral("營業日前 %1 天內沒有").arg(*days), Verdict::Ok);
+        for (const OpenDay& openDay : open)
+            add(item, openDay.text(), Verdict::Note);
     }
 
     // The parameter's value, or an empty text when it is absent; a query that cannot run is

@@ -46,6 +46,17 @@ std::optional<std::chrono::seconds> readTimeout(const QString& iniFile) {
     return std::chrono::seconds(seconds);
 }
 
+std::optional<int> readPendingDays(const QString& iniFile) {
+    const QString text = ReadIni(iniFile, QStringLiteral("PARAM"), kUploadPendingDaysKey).trimmed();
+    if (text.isEmpty())
+        return kDefaultUploadPendingDays;
+    bool ok = false;
+    const int days = text.toInt(&ok);
+    if (!ok || days < 0 || days > kMaxUploadPendingDays)
+        return std::nullopt;
+    return days;
+}
+
 bool sameServer(const QUrl& a, const QUrl& b) {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(80) == b.port(80);
@@ -176,7 +187,8 @@ private:
 } // namespace
 
 UploadSettings readUploadSettings(const QString& iniFile) {
-    return {readUploadCodeOffset(iniFile), readMode(iniFile), readTimeout(iniFile)};
+    return {readUploadCodeOffset(iniFile), readMode(iniFile), readTimeout(iniFile),
+            readPendingDays(iniFile)};
 }
 
 UploadRequest prepareUpload(const UploadSettings& settings, const QString& hostAddress,

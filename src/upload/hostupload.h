@@ -15,6 +15,8 @@ struct Failure;
 // Settings-file keys (section PARAM), read once at start:
 //   UploadMode     "browser" (the default) or "direct"
 //   UploadTimeout  seconds a direct upload waits for the host, 1 to 300, default 30
+//   UploadPendingDays  how many days before the business date are searched for records the host
+//                  has not marked, 0 (no search) to 365, default 7
 //   UploadCodeOffset  see upload.h
 
 enum class UploadMode { Browser, Direct };
@@ -23,6 +25,9 @@ inline const QString kUploadModeKey = QStringLiteral("UploadMode");
 inline const QString kUploadTimeoutKey = QStringLiteral("UploadTimeout");
 constexpr std::chrono::seconds kDefaultUploadTimeout{30};
 constexpr std::chrono::seconds kMaxUploadTimeout{300};
+inline const QString kUploadPendingDaysKey = QStringLiteral("UploadPendingDays");
+constexpr int kDefaultUploadPendingDays = 7;
+constexpr int kMaxUploadPendingDays = 365;
 
 // The upload's keys as the settings file holds them. A missing key takes its default; a value
 // that is set but unusable is kept as none, and every upload is refused until it is mended.
@@ -30,6 +35,7 @@ struct UploadSettings {
     std::optional<int> codeOffset;
     std::optional<UploadMode> mode = UploadMode::Browser;
     std::optional<std::chrono::seconds> timeout = kDefaultUploadTimeout;
+    std::optional<int> pendingDays = kDefaultUploadPendingDays;
 };
 
 UploadSettings readUploadSettings(const QString& iniFile);

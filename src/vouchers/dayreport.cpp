@@ -7,6 +7,7 @@
 #include "base/utils.h"
 #include "db/dbclient.h"
 #include "pos/qd3.h"
+#include "vouchers/voucherstore.h"
 #include "vouchers/workstationday.h"
 
 #include <QHash>
@@ -17,13 +18,12 @@
 
 namespace {
 
-// Amounts leave the database as whole ten-thousandths, so that every kind (SQLite's REAL, the
-// servers' money and numeric) reaches the program as an exact integer; sums are made of those.
+// Amounts leave the database as whole ten-thousandths; sums are made of those.
 QString unitsOf(const QString& column) {
-    return QStringLiteral(" CAST(ROUND(") + column + QStringLiteral(" * 10000, 0) AS BIGINT) ");
+    return VoucherStore::amountUnitsSql(column);
 }
 QString sumOfUnits(const QString& column) {
-    return QStringLiteral(" CAST(SUM(") + unitsOf(column) + QStringLiteral(") AS BIGINT) ");
+    return VoucherStore::amountUnitsSumSql(column);
 }
 
 const QString kSep = QStringLiteral(", ");
@@ -168,6 +168,9 @@ void addGiftVouchers(DayReport& report, Connection& cnt) {
         report.giftVoucherTotal += line.total;
     }
     report.giftVoucherCheck.stored = report.giftVoucherTotal;
+}
+
+void reconcileGiftVouchers(DayReport& report, Connection& cnt) {
     ResultSet orders = cnt.query(orderGiftVouchersSql());
     report.giftVoucherCheck.orders = -money(orders.value(0));
 }
@@ -272,16 +275,20 @@ void addMarks(DayReport& report, Connection& cnt) {
 } // namespace
 
 DayReport buildDayReport(Connection& cnt, const QString& businessDate, const ReportOutlet& outlet,
-                         const QDateTime& madeAt) {
+                         const QDateTime& madeAt, bool againstOrders) {
     DayReport report;
     report.businessDate = businessDate;
     report.madeAt = madeAt;
     report.outlet = outlet;
+    report.againstOrders = againstOrders;
 
     addGiftVouchers(report, cnt);
     const QList<StoredCoupon> coupons = readStoredCoupons(cnt, businessDate);
     addCompanies(report, coupons, cnt);
-    reconcileCoupons(report, coupons, cnt);
+    if (againstOrders) {
+        reconcileGiftVouchers(report, cnt);
+        reconcileCoupons(report, coupons, cnt);
+    }
     report.repeatedCoupons = findRepeatedCoupons(cnt, businessDate, coupons);
     addMarks(report, cnt);
     return report;
@@ -304,12 +311,17 @@ bool couponStoredElsewhere(Connection& cnt, const QString& payRef, qint64 rno) {
     return false;
 }
 
-DayReport buildBusinessDayReport() {
+DayReport buildBusinessDayReport(const QDate& otherDay) {
     const QString businessDate = posSettings().BusinessDate;
     if (const std::optional<QString> problem = businessDateProblem(businessDate))
         throw Failure{-1, *problem};
     const ReportOutlet outlet{globals().CustName, globals().LoginWS, posSettings().LogoPath};
-    return buildDayReport(sharedConnection(), businessDate, outlet, Clock::now());
+    QDateTime business;
+    parseDateText(businessDate, business); // a date: checked above
+    if (!otherDay.isValid() || otherDay == business.date())
+        return buildDayReport(sharedConnection(), businessDate, outlet, Clock::now());
+    return buildDayReport(sharedConnection(), otherDay.toString(QStringLiteral("yyyy/MM/dd")),
+                          outlet, Clock::now(), false);
 }
 
 QStringList dayReportStatements(const QString& businessDate) {

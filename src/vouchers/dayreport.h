@@ -91,18 +91,23 @@ struct DayReport {
     int markedRecords = 0; // records of the day carrying an upload mark
     int openRecords = 0;
 
+    // Whether the day was set against the open bills of the orders (the checks and coupon lists
+    // above): only the business date is, since the open bills belong to it.
+    bool againstOrders = true;
+
     bool hasVouchers() const { return giftVoucherCount + staffCouponCount > 0; }
 };
 
-// Builds the report of `businessDate` ("YYYY/MM/DD") from the database on `cnt`. Throws Failure
-// when a statement fails.
+// Builds the report of `businessDate` ("YYYY/MM/DD") from the database on `cnt`, set against the
+// open bills of the orders when `againstOrders`. Throws Failure when a statement fails.
 DayReport buildDayReport(Connection& cnt, const QString& businessDate, const ReportOutlet& outlet,
-                         const QDateTime& madeAt);
+                         const QDateTime& madeAt, bool againstOrders = true);
 
 // The report of this run's business date on the shared connection, for the outlet and
-// workstation of the settings, made now. Throws Failure when the business date is missing or no
-// date, or a statement fails.
-DayReport buildBusinessDayReport();
+// workstation of the settings, made now; of `otherDay` instead when one is given, its records
+// marked and open, without the open bills of the orders (they are the business date's). Throws
+// Failure when the business date is missing or no date, or a statement fails.
+DayReport buildBusinessDayReport(const QDate& otherDay = {});
 
 // The staff coupons of the business date stored on more than one record, of any date: what the
 // staff-coupon page marks with kRepeatedCouponStatus when it lists the day.

@@ -165,6 +165,14 @@ Voucher listedVoucher(const FetchedRow& record, const std::array<int, 6>& fields
 VoucherStore::VoucherStore(Connection& connection)
     : cnt(connection) {}
 
+QString VoucherStore::amountUnitsSql(const QString& column) {
+    return QStringLiteral(" CAST(ROUND(") + column + QStringLiteral(" * 10000, 0) AS BIGINT) ");
+}
+
+QString VoucherStore::amountUnitsSumSql(const QString& column) {
+    return QStringLiteral(" CAST(SUM(") + amountUnitsSql(column) + QStringLiteral(") AS BIGINT) ");
+}
+
 QString VoucherStore::checkTableSql() {
     return QStringLiteral("Select * from ORN_TK") + QStringLiteral(" Where 1 <> 1 ");
 }
@@ -215,6 +223,15 @@ QString VoucherStore::dayListingSql(const QString& businessDate) {
                           "from orn_tk ") +
            QStringLiteral(" where checkdate = ") + QuotDate(businessDate) +
            QStringLiteral(" order by checkseq , pay_code ");
+}
+
+// Grouped by date and kind on the server: the window may reach over thousands of records.
+QString VoucherStore::openDaysSql(const QDate& businessDate, int days) {
+    return QStringLiteral(" select CheckDate , UPPER(PAY_CODE) as K , count(*) as N , ") +
+           amountUnitsSumSql(QStringLiteral("PAY_AMT")) + QStringLiteral(" as T from ORN_TK ") +
+           QStringLiteral(" where CheckDate >= ") + QuotDate(businessDate.addDays(-days)) +
+           QStringLiteral(" and CheckDate < ") + QuotDate(businessDate) + kUnmarked +
+           QStringLiteral(" group by CheckDate , UPPER(PAY_CODE) order by CheckDate ");
 }
 
 QString VoucherStore::giftVoucherClearingSql(const QString& businessDate) {
@@ -370,6 +387,40 @@ VoucherStore::Change VoucherStore::update(const Voucher& voucher, const Day& day
 
 VoucherStore::Change VoucherStore::remove(const Voucher& voucher) {
     return cnt.execute(deleteSql(voucher.rno.value_or(0))) == 1 ? Change::Done : Change::RowGone;
+}
+
+QList<OpenDay> VoucherStore::openDaysBefore(const QDate& businessDate, int days) {
+    QList<OpenDay> open;
+    if (days <= 0)
+        return open;
+    for (ResultSet rows = cnt.query(openDaysSql(businessDate, days)); !rows.eof();
+         rows.moveNext()) {
+        QDateTime stamp;
+        if (!parseDateText(rows.value(0), stamp))
+            continue;
+        if (open.isEmpty() || open.constLast().date != stamp.date())
+            open.append(OpenDay{stamp.date(), 0, Money(), 0, Money()});
+        OpenDay& day = open.last();
+        const int count = rows.value(2).toInt();
+        const Money total = Money::fromMinorUnits(rows.value(3).toLongLong());
+        if (text(rows.value(1)) == QLatin1String("VR")) {
+            day.giftVouchers += count;
+            day.giftTotal += total;
+        } else { // the listing shows every other pay code as a staff coupon
+            day.staffCoupons += count;
+            day.staffTotal += total;
+        }
+    }
+    return open;
+}
+
+QString OpenDay::text() const {
+    return QStringLiteral("%1，禮券 %2 筆 共 %3 元，員工點券 %4 筆 共 %5 元")
+        .arg(date.toString(QStringLiteral("yyyy/MM/dd")))
+        .arg(giftVouchers)
+        .arg(giftTotal.toString())
+        .arg(staffCoupons)
+        .arg(staffTotal.toString());
 }
 
 int VoucherStore::clearGiftVouchers(const QString& businessDate) {

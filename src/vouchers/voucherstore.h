@@ -2,6 +2,7 @@
 
 #include "vouchers/voucher.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,19 @@
 #include <functional>
 
 class Connection;
+
+// An earlier business date whose records the host has not marked yet: the day was never handed
+// over, or the host did not take it. Its open records counted and summed by kind.
+struct OpenDay {
+    QDate date;
+    int giftVouchers = 0;
+    Money giftTotal;
+    int staffCoupons = 0;
+    Money staffTotal;
+
+    // "2024/05/04，禮券 2 筆 共 1400.5 元，員工點券 1 筆 共 150 元"
+    QString text() const;
+};
 
 // The voucher table ORN_TK, one row per gift voucher (pay code VR) or staff coupon (BE), and every
 // statement the program sends on it. Text values go through SQLQuote, dates through QuotDate,
@@ -58,6 +72,10 @@ public:
     // Failure when the database fails.
     Change remove(const Voucher& voucher);
 
+    // The business dates of the `days` days before `businessDate` that hold records without an
+    // upload mark, oldest first. None when `days` is 0 or less. Throws Failure.
+    QList<OpenDay> openDaysBefore(const QDate& businessDate, int days);
+
     // The read's own statements; each throws Failure. The amount changes only while the row is
     // unmarked: RowGone when no unmarked row has the number.
     int clearGiftVouchers(const QString& businessDate);
@@ -72,6 +90,12 @@ public:
     static QString giftVoucherClearingSql(const QString& businessDate);
     static QString amountUpdateSql(Money amount, qint64 rno);
     static QString deleteSql(qint64 rno);
+    static QString openDaysSql(const QDate& businessDate, int days);
+
+    // An amount column as whole ten-thousandths, and its sum so: every kind (SQLite's REAL, the
+    // servers' money and numeric) hands such a value over as an exact integer.
+    static QString amountUnitsSql(const QString& column);
+    static QString amountUnitsSumSql(const QString& column);
 
 private:
     friend class DayWrite;

@@ -316,6 +316,7 @@ void fmROZAV::loadDay() {
         vouchers_.staffCoupons.clear();
         vouchers_.listDay();
         fitVoucherColumns();
+        traceOpenDays();
         if (chkAutoRead->isChecked())
             cmdReadOrder_Click();
         tabPage->setCurrentIndex(StaffCouponPage);
@@ -331,6 +332,26 @@ void fmROZAV::showMissingSettings() {
     if (day.hostAddress.isEmpty())
         dialogs().notice(QStringLiteral("未設定歐恩系統主機IP，無法上傳票券資料") +
                          QStringLiteral(" ( xxParam.HS_DBSource) "));
+}
+
+// Earlier days the host has not taken are named in the trace log, not on the cashier's screen:
+// the closing-time upload with --pending, or whoever looks after the workstation, hands them
+// over. The window goes on as it would without them, also when the question fails.
+void fmROZAV::traceOpenDays() {
+    QDateTime businessDay;
+    if (!uploadSettings.pendingDays || !parseDateText(posSettings().BusinessDate, businessDay))
+        return;
+    try {
+        QStringList days;
+        for (const OpenDay& open :
+             VoucherStore(sharedConnection())
+                 .openDaysBefore(businessDay.date(), *uploadSettings.pendingDays))
+            days << open.text();
+        if (!days.isEmpty())
+            WriteLog(QStringLiteral("未上傳的營業日: ") + days.join(QStringLiteral("；")));
+    } catch (const Failure& failure) {
+        ErrLog(QStringLiteral("fmROZAV_OpenDays"), failure);
+    }
 }
 
 // The check warns on its own; nothing it meets keeps the window from opening.

@@ -81,6 +81,7 @@ private:
     void showToday();
     void loadDay(); // InitForm
     void showMissingSettings();
+    void traceOpenDays();
     void checkPrinter();
     UploadOutcome uploadWhileBusy(const UploadRequest& request);
 

@@ -8,6 +8,7 @@
 #include "fakeplatform.h"
 #include "start/selfcheck.h"
 #include "testdatabase.h"
+#include "vouchers/voucherstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,7 @@ private slots:
         db->exec("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('OUTLET', 'a01')");
         db->exec(
             "INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('HS_DBSource', '10.0.0.5:8080')");
-        db->exec("CREATE TABLE ORN_TK (RNo INTEGER PRIMARY KEY)");
+        db->exec(VoucherStore::createTableStatements(QStringLiteral("SQLITE")).constFirst());
         writeSettings(settings());
     }
     void cleanup() {
@@ -129,6 +130,7 @@ void SelfCheckTest::workingOutletPasses() {
                             "資料庫",
                             "資料表 ORN_TK",
                             "營業日期 (xxPARAM.OPDATE)",
+                            "未上傳的營業日",
                             "店家代碼 (xxPARAM.OUTLET)",
                             "主機位址 (xxPARAM.HS_DBSource)",
                             "預設印表機",
@@ -183,6 +185,12 @@ void SelfCheckTest::badSettingsFileBlocks_data() {
     QTest::newRow("offset no whole number") << "offset"
                                             << "設定 UploadCodeOffset"
                                             << "不是整數";
+    QTest::newRow("no window of open days") << "days -1"
+                                            << "設定 UploadPendingDays"
+                                            << "不是 0 到 365 的整數";
+    QTest::newRow("window of open days too wide") << "days 10000"
+                                                  << "設定 UploadPendingDays"
+                                                  << "不是 0 到 365 的整數";
 }
 
 void SelfCheckTest::badSettingsFileBlocks() {
@@ -204,6 +212,8 @@ void SelfCheckTest::badSettingsFileBlocks() {
         writeSettings(QString(good).replace("[PARAM]\r\n", "[PARAM]\r\nUploadCodeOffset=7\r\n"));
     else if (fileKind == "offset")
         writeSettings(QString(good).replace("UploadCodeOffset=3", "UploadCodeOffset=三"));
+    else if (fileKind.startsWith("days "))
+        writeSettings(good + "UploadPendingDays=" + fileKind.mid(5) + "\r\n");
 
     const QList<CheckItem> items = check();
     const CheckItem* found = findItem(items, item);

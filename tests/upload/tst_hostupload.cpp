@@ -195,6 +195,25 @@ private slots:
             QCOMPARE(read.timeout->count(), *timeout);
     }
 
+    void pendingDays_data() {
+        QTest::addColumn<QByteArray>("value"); // of UploadPendingDays; null: no such line
+        QTest::addColumn<std::optional<int>>("days");
+        QTest::newRow("absent") << QByteArray() << std::optional(7);
+        QTest::newRow("switched off") << QByteArray("0") << std::optional(0);
+        QTest::newRow("a year") << QByteArray(" 365 ") << std::optional(365);
+        QTest::newRow("negative") << QByteArray("-1") << std::optional<int>();
+        QTest::newRow("ten thousand") << QByteArray("10000") << std::optional<int>();
+        QTest::newRow("no number") << QByteArray("7d") << std::optional<int>();
+    }
+
+    // How many days before the business date are searched for records the host has not marked.
+    void pendingDays() {
+        QFETCH(QByteArray, value);
+        const QByteArray ini = value.isNull() ? QByteArray("[PARAM]\r\n")
+                                              : "[PARAM]\r\nUploadPendingDays=" + value + "\r\n";
+        QTEST(readUploadSettings(writeIni(ini)).pendingDays, "days");
+    }
+
     // Unusable settings refuse the upload before it is recorded or sent; usable ones make the
     // request they name.
     void preparing() {

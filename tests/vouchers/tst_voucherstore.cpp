@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -425,6 +426,71 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("處理程序: (UPD_ORN_TK)")), 1);
         QVERIFY2(log.contains(QStringLiteral("等候資料庫逾時")), qPrintable(log));
         QVERIFY(log.contains(QStringLiteral("UPDATE ORN_TK SET")));
+    }
+
+    // The earlier days that still hold records without the host's mark, oldest first, counted
+    // and summed exactly by kind; the business date itself, later days, days outside the window
+    // and marked records stay out.
+    void openDaysBefore() {
+        QVERIFY(store->createTable());
+        struct Stored {
+            const char* date;
+            PayCode kind;
+            const char* amount;
+            const char* mark; // nullptr: the column left null
+        };
+        const Stored stored[] = {
+            {"2024/04/28", PayCode::GiftVoucher, "9", ""},  // a day before the window
+            {"2024/04/29", PayCode::StaffCoupon, "20", ""}, // its first day
+            {"2024/05/01", PayCode::GiftVoucher, "0.1", ""},
+            {"2024/05/01", PayCode::GiftVoucher, "0.1", nullptr},
+            {"2024/05/01", PayCode::GiftVoucher, "0.1", ""},
+            {"2024/05/03", PayCode::GiftVoucher, "70", "Y"}, // handed over
+            {"2024/05/05", PayCode::GiftVoucher, "100.25", ""},
+            {"2024/05/05", PayCode::GiftVoucher, "50", "OK"},
+            {"2024/05/05", PayCode::StaffCoupon, "150", ""},
+            {"2024/05/05", PayCode::StaffCoupon, "-10.5", nullptr},
+            {"2024/05/06", PayCode::GiftVoucher, "500", ""}, // the business date
+            {"2024/05/07", PayCode::StaffCoupon, "60", ""},
+        };
+        const QDate businessDate(2024, 5, 6);
+        const int window = 7;
+        QMap<QDate, OpenDay> expected;
+        for (const Stored& record : stored) {
+            Voucher voucher =
+                record.kind == PayCode::GiftVoucher
+                    ? giftVoucher(QStringLiteral("B1"), record.amount)
+                    : staffCoupon(QStringLiteral("B1"), QStringLiteral("C1"), record.amount);
+            voucher.mark = QString::fromLatin1(record.mark);
+            QVERIFY(store->insert(voucher, {QString::fromLatin1(record.date), kDay.outlet}));
+            if (!record.mark)
+                db->exec(QStringLiteral("UPDATE ORN_TK SET ORNFlag = NULL WHERE RNo = %1")
+                             .arg(*voucher.rno));
+            const QDate date =
+                QDate::fromString(QString::fromLatin1(record.date), QStringLiteral("yyyy/MM/dd"));
+            if (voucher.mark.isEmpty() && date >= businessDate.addDays(-window) &&
+                date < businessDate) {
+                OpenDay& day = expected[date];
+                day.date = date;
+                (voucher.payCode == PayCode::GiftVoucher ? day.giftVouchers : day.staffCoupons)++;
+                (voucher.payCode == PayCode::GiftVoucher ? day.giftTotal : day.staffTotal) +=
+                    voucher.amount;
+            }
+        }
+
+        const QList<OpenDay> open = store->openDaysBefore(businessDate, window);
+
+        QCOMPARE(open.size(), expected.size());
+        for (qsizetype i = 0; i < open.size(); ++i) {
+            const OpenDay& want = expected.values().at(i);
+            QCOMPARE(open[i].date, want.date);
+            QCOMPARE(open[i].giftVouchers, want.giftVouchers);
+            QCOMPARE(open[i].giftTotal, want.giftTotal);
+            QCOMPARE(open[i].staffCoupons, want.staffCoupons);
+            QCOMPARE(open[i].staffTotal, want.staffTotal);
+        }
+        QVERIFY(store->openDaysBefore(businessDate, 0).isEmpty());
+        QVERIFY(errorLog().isEmpty());
     }
 
 private:

@@ -304,6 +304,39 @@ private slots:
                  (QList<QStringList>{{"B000000001", "GV500", "500", "", "001"}}));
     }
 
+    void openEarlierDaysAreTracedOnly_data() {
+        QTest::addColumn<QString>("settings"); // lines of [PARAM] besides the upload's offset
+        QTest::addColumn<bool>("traced");
+        QTest::newRow("window of 7 days") << "" << true;
+        QTest::newRow("window switched off") << "UploadPendingDays=0\r\n" << false;
+    }
+
+    // A start on a business date with earlier days the host has not taken names them in one
+    // trace line, with their open records counted and summed; the cashier sees nothing of it.
+    void openEarlierDaysAreTracedOnly() {
+        QFETCH(QString, settings);
+        QFETCH(bool, traced);
+        writeFile(globals().IniFile, "[PARAM]\r\nUploadCodeOffset=17\r\n" + settings.toLatin1());
+        storeVoucher("2024/04/28", "B000000001", "VR", "GV100", 100, ""); // before the window
+        storeVoucher("2024/05/02", "B000000002", "BE", "OA  E12345C00001", 50.5, "");
+        storeVoucher("2024/05/05", "B000000003", "VR", "GV100", 100, "");
+        storeVoucher("2024/05/05", "B000000004", "VR", "GV100", 0.25, "");
+        storeVoucher("2024/05/05", "B000000005", "VR", "GV100", 900, "UP");
+        storeVoucher("2024/05/04", "B000000006", "BE", "OA  E12345C00002", 70, "UP");
+        const QString line =
+            QStringLiteral("未上傳的營業日: 2024/05/02，禮券 0 筆 共 0 元，員工點券 1 筆 共 50.5 "
+                           "元；2024/05/05，禮券 2 筆 共 100.25 元，員工點券 0 筆 共 0 元");
+
+        openWindow();
+
+        QCOMPARE(traceLog().count(QStringLiteral("未上傳的營業日")), traced ? 1 : 0);
+        if (traced)
+            QVERIFY2(traceLog().contains(QStringLiteral(" => ") + line + QStringLiteral("\r\n")),
+                     qPrintable(traceLog()));
+        QCOMPARE(dialogs->calls, QStringList());
+        QCOMPARE(errorLog(), QString());
+    }
+
     // fmROZAV_UpdateVR, as the add and change buttons use it: insert, then update by number.
     void giftVoucherRowIsStored() {
         openWindow();
