@@ -17,6 +17,7 @@
 #include "upload/hostupload.h"
 #include "vouchers/dayreport.h"
 #include "vouchers/dayvouchers.h"
+#include "vouchers/voucherstore.h"
 #include "vouchers/workstationday.h"
 #include "widgets/fonts.h"
 
@@ -145,26 +146,72 @@ int readOrders(const Invocation&) {
     return ExitCode::kOk;
 }
 
-// The upload as the window's 上傳 does it, except that it always asks the host directly: nobody
-// is at a browser, and only the host's answer can tell a scheduler that the day arrived.
-int uploadDay(const Invocation&) {
-    const QString businessDate = posSettings().BusinessDate;
+const QCommandLineOption& pendingOption() {
+    static const QCommandLineOption option(
+        QStringLiteral("pending"),
+        QStringLiteral("與 --upload 一起使用: 先依序上傳營業日前 UploadPendingDays 天內還有未上傳"
+                       "記錄的營業日，再上傳營業日"));
+    return option;
+}
+
+// One business date handed over as the window's 上傳 does it, except that the host is always
+// asked directly: nobody is at a browser, and only the host's answer can tell a scheduler that
+// the day arrived.
+int uploadDate(const UploadSettings& settings, const QString& host, const QString& date) {
     try {
-        const WorkstationDay day =
-            WorkstationDay::prepare(sharedConnection(), WorkstationDay::Table::Leave);
-        UploadRequest request =
-            prepareUpload(readUploadSettings(globals().IniFile), day.hostAddress, businessDate);
+        UploadRequest request = prepareUpload(settings, host, date);
         request.mode = UploadMode::Direct;
         const UploadOutcome outcome = runUpload(request);
         if (!outcome.succeeded())
             throw outcome.failure();
-        report(QStringLiteral("上傳: 完成，營業日 %1，%2").arg(businessDate, outcome.text()));
+        report(QStringLiteral("上傳: 完成，營業日 %1，%2").arg(date, outcome.text()));
         return ExitCode::kOk;
+    } catch (const Failure& failure) {
+        ErrLogMsg(QStringLiteral("CommandLine_Upload"), failure);
+        report(QStringLiteral("上傳: 失敗，營業日 %1，%2").arg(date, failure.message));
+        return ExitCode::kUploadFailed;
+    }
+}
+
+// The earlier business dates that still hold records the host has not marked, oldest first.
+// Throws Failure when the window's setting is unusable or the database cannot answer.
+QStringList openDates(const UploadSettings& settings, const QString& businessDate) {
+    if (!settings.pendingDays)
+        throw Failure{5, QStringLiteral("未上傳營業日的天數設定錯誤 (ROZAV.INI [PARAM] ") +
+                             kUploadPendingDaysKey +
+                             QStringLiteral("=0 到 %1)").arg(kMaxUploadPendingDays)};
+    QDateTime day;
+    VoucherStore store(sharedConnection());
+    if (!parseDateText(businessDate, day) || !store.tableExists())
+        return {}; // the business date's own upload says what is wrong with it
+    QStringList dates;
+    for (const OpenDay& open : store.openDaysBefore(day.date(), *settings.pendingDays))
+        dates << open.date.toString(QStringLiteral("yyyy/MM/dd"));
+    return dates;
+}
+
+// The business date, and with --pending first every earlier one still open, one request each.
+// The first failure ends the run, so the host takes the days in their order.
+int uploadDay(const Invocation& invocation) {
+    const QString businessDate = posSettings().BusinessDate;
+    const UploadSettings settings = readUploadSettings(globals().IniFile);
+    QString host;
+    QStringList dates;
+    try {
+        host =
+            WorkstationDay::prepare(sharedConnection(), WorkstationDay::Table::Leave).hostAddress;
+        if (invocation.parser.isSet(pendingOption()))
+            dates = openDates(settings, businessDate);
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("CommandLine_Upload"), failure);
         report(QStringLiteral("上傳: 失敗，營業日 %1，%2").arg(businessDate, failure.message));
         return ExitCode::kUploadFailed;
     }
+    dates << businessDate;
+    for (const QString& date : dates)
+        if (const int code = uploadDate(settings, host, date); code != ExitCode::kOk)
+            return code;
+    return ExitCode::kOk;
 }
 
 const QCommandLineOption& reportOption() {
@@ -174,16 +221,32 @@ const QCommandLineOption& reportOption() {
     return option;
 }
 
+const QCommandLineOption& dateOption() {
+    static const QCommandLineOption option(
+        QStringLiteral("date"),
+        QStringLiteral("與 --report 一起使用: 日報表改為這一天的 (含未上傳的記錄)，不是營業日的"),
+        QStringLiteral("YYYY/MM/DD"));
+    return option;
+}
+
+// The day --date names; an invalid date when it names none (or is not given).
+QDate reportDate(const QCommandLineParser& parser) {
+    return QDate::fromString(parser.value(dateOption()), QStringLiteral("yyyy/M/d"));
+}
+
 // The end-of-day report as the window's 日報表 shows it, written as a PDF. A database that cannot
 // answer its statements is as unusable as one that cannot be opened; a file that cannot be
 // written is the report's own failure, and nothing half-written is left under its name.
 int writeDayReport(const Invocation& invocation) {
-    const QString businessDate = posSettings().BusinessDate;
+    const QDate otherDay = reportDate(invocation.parser);
+    const QString businessDate = otherDay.isValid()
+                                     ? otherDay.toString(QStringLiteral("yyyy/MM/dd"))
+                                     : posSettings().BusinessDate;
     const QString path =
         invocation.startFolder.absoluteFilePath(invocation.parser.value(reportOption()));
     DayReport day;
     try {
-        day = buildBusinessDayReport();
+        day = buildBusinessDayReport(otherDay);
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("CommandLine_Report"), failure);
         report(QStringLiteral("日報表: 失敗，營業日 %1，%2").arg(businessDate, failure.message));
@@ -276,8 +339,8 @@ QString helpText(const std::vector<Step>& all) {
     };
     for (const Step& step : all)
         lines << helpEntry(step.option, step.operands);
-    for (const QCommandLineOption* option :
-         {&onlineOption(), &dataFolderOption(), &helpOption(), &versionOption()})
+    for (const QCommandLineOption* option : {&onlineOption(), &pendingOption(), &dateOption(),
+                                             &dataFolderOption(), &helpOption(), &versionOption()})
         lines << helpEntry(*option);
     lines << QString() << QStringLiteral("結束代碼:") << QStringLiteral("  0  完成")
           << QStringLiteral("  2  選項錯誤")
@@ -397,6 +460,8 @@ int runSteps(QStringList arguments) {
     parser.addOption(helpOption());
     parser.addOption(versionOption());
     parser.addOption(onlineOption());
+    parser.addOption(pendingOption());
+    parser.addOption(dateOption());
     parser.addOption(dataFolderOption());
     for (const Step& step : all)
         parser.addOption(step.option);
@@ -424,6 +489,13 @@ int runSteps(QStringList arguments) {
             chosen.push_back(&step);
     if (parser.isSet(onlineOption()) && !parser.isSet(QStringLiteral("check")))
         return usageError(QStringLiteral("--online 只能與 --check 一起使用"));
+    if (parser.isSet(pendingOption()) && !parser.isSet(QStringLiteral("upload")))
+        return usageError(QStringLiteral("--pending 只能與 --upload 一起使用"));
+    if (parser.isSet(dateOption()) && !parser.isSet(reportOption()))
+        return usageError(QStringLiteral("--date 只能與 --report 一起使用"));
+    if (parser.isSet(dateOption()) && !reportDate(parser).isValid())
+        return usageError(QStringLiteral("--date 不是日期: %1 (請寫成 YYYY/MM/DD)")
+                              .arg(parser.value(dateOption())));
     if (chosen.empty())
         return usageError(hasDisplay()
                               ? QStringLiteral("沒有指定要執行的工作")

@@ -165,6 +165,65 @@ void storeVouchers(TestDatabase& db) {
                            "'C00009', NULL)"));
 }
 
+// Records of earlier business dates, some of them never handed over: what a closing-time upload
+// that failed, or one nobody ran, leaves behind.
+struct EarlierRecord {
+    const char* date;
+    const char* payCode;
+    const char* amount;
+    const char* mark; // nullptr: the column left null
+};
+
+const EarlierRecord kEarlierRecords[] = {
+    {"2024/04/20", "VR", "77", ""}, // open, but before the window of 7 days
+    {"2024/05/01", "VR", "30.5", ""},   {"2024/05/01", "BE", "-10", nullptr},
+    {"2024/05/03", "VR", "40", "Y"}, // taken by the host
+    {"2024/05/05", "VR", "100.25", ""}, {"2024/05/05", "VR", "50", "Y"},
+    {"2024/05/05", "BE", "150", ""},    {"2024/05/05", "BE", "0.1", ""},
+};
+const QStringList kOpenDatesInWindow{QStringLiteral("2024/05/01"), QStringLiteral("2024/05/05")};
+
+void storeEarlierRecords(TestDatabase& db) {
+    db.exec(VoucherStore::createTableStatements(QStringLiteral("SQLITE")).constFirst());
+    for (const EarlierRecord& record : kEarlierRecords)
+        db.exec(QStringLiteral("INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, "
+                               "PAY_AMT, ORNFlag) VALUES ('%1 00:00:00', 'B000000001', '%2', "
+                               "'A01 123456C00001', %3, %4)")
+                    .arg(QLatin1String(record.date), QLatin1String(record.payCode),
+                         QLatin1String(record.amount),
+                         record.mark ? "'" + QLatin1String(record.mark) + "'"
+                                     : QStringLiteral("NULL")));
+}
+
+// "2024/05/01，禮券 1 筆 共 30.5 元，員工點券 1 筆 共 -10 元", counted from the records above.
+QString openDayFigures(const QString& date) {
+    int counts[2] = {0, 0};
+    Money totals[2];
+    for (const EarlierRecord& record : kEarlierRecords) {
+        if (QLatin1String(record.date) != date || (record.mark && *record.mark))
+            continue;
+        const int kind = QLatin1String(record.payCode) == QLatin1String("VR") ? 0 : 1;
+        ++counts[kind];
+        totals[kind] += *Money::parse(QLatin1String(record.amount));
+    }
+    return QStringLiteral("%1，禮券 %2 筆 共 %3 元，員工點券 %4 筆 共 %5 元")
+        .arg(date)
+        .arg(counts[0])
+        .arg(totals[0].toString())
+        .arg(counts[1])
+        .arg(totals[1].toString());
+}
+
+// The request line of the upload of `date` ("YYYY/MM/DD") with UploadCodeOffset=3: each digit
+// of YYYYMMDD as its character code plus 3.
+QString uploadRequestLine(const QString& date) {
+    QString encoded;
+    for (const QChar digit : QString(date).remove(QLatin1Char('/')))
+        encoded += QString::number(digit.unicode() + 3);
+    return QStringLiteral("GET /WB2HP/WB2HPD020.jsp?checkDate=") + encoded +
+           QStringLiteral(" HTTP/1.1");
+}
+
 } // namespace
 
 class CommandLineTest : public QObject {
@@ -208,6 +267,17 @@ private slots:
             << "多餘的引數: y";
         QTest::newRow("online without check") << QStringList{"--online", "--upload"} << 2 << ""
                                               << "--online 只能與 --check";
+        QTest::newRow("pending without upload") << QStringList{"--pending", "--read"} << 2 << ""
+                                                << "--pending 只能與 --upload";
+        QTest::newRow("date without report")
+            << QStringList{"--date", "2024/05/05", "--upload"} << 2 << ""
+            << "--date 只能與 --report";
+        QTest::newRow("date that is no date")
+            << QStringList{"--report", "day.pdf", "--date", "yesterday"} << 2 << ""
+            << "--date 不是日期: yesterday";
+        QTest::newRow("date past the month's end")
+            << QStringList{"--report", "day.pdf", "--date", "2024/02/30"} << 2 << ""
+            << "--date 不是日期: 2024/02/30";
     }
 
     // Usage is settled before the settings file or the database is touched.
@@ -331,6 +401,155 @@ private slots:
             QVERIFY(!errors.contains(QStringLiteral("<html>")));
             QVERIFY2(run.err.contains(entry), qPrintable(run.err));
         }
+    }
+
+    void uploadPending_data() {
+        QTest::addColumn<QString>("settings");  // lines added to the settings file
+        QTest::addColumn<QString>("host");      // how the host answers
+        QTest::addColumn<QStringList>("dates"); // the dates the host is asked for, in order
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("entry"); // what the error entry says; empty: no entry
+        const QStringList all = kOpenDatesInWindow + QStringList{kBusinessDate};
+        const QStringList first{kOpenDatesInWindow.constFirst()};
+        QTest::newRow("host takes every day") << ""
+                                              << "accepts" << all << 0 << "";
+        QTest::newRow("window of 4 days")
+            << "UploadPendingDays=4\r\n"
+            << "accepts" << QStringList{kOpenDatesInWindow.constLast(), kBusinessDate} << 0 << "";
+        QTest::newRow("window switched off") << "UploadPendingDays=0\r\n"
+                                             << "accepts" << QStringList{kBusinessDate} << 0 << "";
+        QTest::newRow("host fails the first day") << ""
+                                                  << "fails" << first << 5 << "500 ";
+        QTest::newRow("host never answers") << ""
+                                            << "silent" << first << 5 << "沒有在時限內回應";
+        QTest::newRow("host sends it elsewhere") << ""
+                                                 << "elsewhere" << first << 5 << "轉往其他主機";
+        QTest::newRow("window of -1 days")
+            << "UploadPendingDays=-1\r\n"
+            << "accepts" << QStringList() << 5 << "UploadPendingDays=0 到 365";
+        QTest::newRow("window of 10,000 days")
+            << "UploadPendingDays=10000\r\n"
+            << "accepts" << QStringList() << 5 << "UploadPendingDays=0 到 365";
+    }
+
+    // --upload --pending hands over the earlier days of the window that hold open records,
+    // oldest first, one request each, then the business date; the first failure ends the run,
+    // so the host takes the days in their order. ORN_TK stays as it was: only the host marks.
+    void uploadPending() {
+        QFETCH(QString, settings);
+        QFETCH(QString, host);
+        QFETCH(QStringList, dates);
+        QFETCH(int, exitCode);
+        QFETCH(QString, entry);
+        LoopbackHost loopback;
+        if (host == QLatin1String("accepts"))
+            loopback.answer(200, "OK");
+        else if (host == QLatin1String("fails"))
+            loopback.answer(500, "Internal Server Error");
+        else if (host == QLatin1String("silent"))
+            loopback.neverAnswer();
+        else
+            loopback.redirectTo(QStringLiteral("http://192.0.2.1/WB2HP/WB2HPD020.jsp"));
+        Workstation workstation;
+        workstation.writeSettings(QStringLiteral("UploadTimeout=2\r\n") + settings);
+        workstation.setHost(loopback.address());
+        storeEarlierRecords(workstation.db);
+        const QString table = QStringLiteral("SELECT * FROM ORN_TK ORDER BY RNo");
+        const QList<QVariantList> before = workstation.db.rows(table);
+
+        const Run run = workstation.run({QStringLiteral("--upload"), QStringLiteral("--pending")});
+
+        QTEST(run.exitCode, "exitCode");
+        QStringList requests;
+        for (const QString& date : dates)
+            requests << uploadRequestLine(date);
+        QCOMPARE(loopback.requestLines, requests);
+        QStringList lines;
+        for (const QString& date : dates)
+            lines << (date == dates.constLast() && exitCode != 0
+                          ? QStringLiteral("上傳: 失敗，營業日 ")
+                          : QStringLiteral("上傳: 完成，營業日 ")) +
+                         date;
+        if (dates.isEmpty())
+            lines << QStringLiteral("上傳: 失敗，營業日 ") + kBusinessDate;
+        QCOMPARE(run.outLines().size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QVERIFY2(run.outLines().at(i).startsWith(lines.at(i) + QStringLiteral("，")),
+                     qPrintable(run.out));
+        const QString errors = workstation.errorLog();
+        if (entry.isEmpty()) {
+            QCOMPARE(errors, QString());
+        } else {
+            QCOMPARE(errors.count(QStringLiteral("(CommandLine_Upload)")), 1);
+            QVERIFY2(errors.contains(entry), qPrintable(errors));
+            QVERIFY2(run.out.contains(entry), qPrintable(run.out));
+        }
+        QCOMPARE(workstation.db.rows(table), before);
+    }
+
+    // --check names each earlier day of the window that holds open records, with its counts and
+    // totals by kind, as a note: the day's work goes on.
+    void checkNamesOpenDays() {
+        Workstation workstation;
+        workstation.writeSettings(QString());
+        workstation.setOutlet();
+        workstation.setHost(QStringLiteral("10.0.0.5"));
+        storeEarlierRecords(workstation.db);
+
+        const Run run = workstation.run({QStringLiteral("--check")});
+
+        QCOMPARE(run.exitCode, 0);
+        QStringList expected;
+        for (const QString& date : kOpenDatesInWindow)
+            expected << QStringLiteral("[注意] 未上傳的營業日: ") + openDayFigures(date);
+        QStringList found;
+        for (const QString& line : run.outLines())
+            if (line.contains(QStringLiteral("未上傳的營業日")))
+                found << line;
+        QCOMPARE(found, expected);
+    }
+
+    // The report of an earlier day from its records, marked and open; the open bills of the
+    // orders, which belong to the business date, are not set against it.
+    void reportOfEarlierDay() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QFAIL("pdftotext (poppler-utils) is missing: run scripts/install-deps.sh");
+        Workstation workstation;
+        workstation.writeSettings(QString());
+        storeEarlierRecords(workstation.db);
+        const QString day = QStringLiteral("2024/05/05");
+        const QString path = workstation.home.filePath(QStringLiteral("earlier.pdf"));
+
+        const Run run =
+            workstation.run({QStringLiteral("--report"), path, QStringLiteral("--date"), day});
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.outLines(), QStringList{QStringLiteral("日報表: 完成，營業日 ") + day +
+                                             QStringLiteral("，") + path});
+        int counts[2] = {0, 0};
+        Money totals[2];
+        int marked = 0;
+        int open = 0;
+        for (const EarlierRecord& record : kEarlierRecords) {
+            if (QLatin1String(record.date) != day)
+                continue;
+            const int kind = QLatin1String(record.payCode) == QLatin1String("VR") ? 0 : 1;
+            ++counts[kind];
+            totals[kind] += *Money::parse(QLatin1String(record.amount));
+            (record.mark && *record.mark ? marked : open)++;
+        }
+        const QString text = pdfText(path);
+        QVERIFY2(text.contains(QStringLiteral("營業日 ") + day), qPrintable(text));
+        QVERIFY2(text.contains(
+                     QStringLiteral("禮券合計 %1 %2").arg(counts[0]).arg(totals[0].toString())),
+                 qPrintable(text));
+        QVERIFY2(text.contains(
+                     QStringLiteral("員工點券合計 %1 %2").arg(counts[1]).arg(totals[1].toString())),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("已上傳 %1 筆，未上傳 %2 筆").arg(marked).arg(open)),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("點單金額")), qPrintable(text));
+        QCOMPARE(workstation.errorLog(), QString());
     }
 
     void readThenUpload_data() {
