@@ -14,14 +14,12 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <cstdlib>
-#include <mdbtools.h>
 #include <optional>
 
 namespace {
 
-// Jet's "unrecognised database format" and "cannot find the input table" errors.
-constexpr int kUnrecognisedFile = -2147467259;
-constexpr int kNoSuchTable = -2147217865;
+constexpr int kUnrecognisedFile = AccessFile::kUnrecognisedFile;
+constexpr int kNoSuchTable = AccessFile::kNoSuchTable;
 
 // The lookup's command time-out; a SQLite reader also waits this long for a writer's lock.
 constexpr int kLookupTimeoutMilliseconds = 5000;
@@ -48,67 +46,6 @@ MessageCatalogue::Kind kindOfHeader(const QByteArray& header) {
 }
 
 } // namespace
-
-struct AccessFile::Handles {
-    MdbHandle* file = nullptr;
-    MdbTableDef* lookupTable = nullptr;
-
-    ~Handles() {
-        if (lookupTable)
-            mdb_free_tabledef(lookupTable);
-        if (file)
-            mdb_close(file);
-    }
-};
-
-AccessFile::AccessFile()
-    : handles(std::make_unique<Handles>()) {}
-
-AccessFile::~AccessFile() = default;
-
-void AccessFile::open(const QString& path) {
-    handles = std::make_unique<Handles>();
-    // Without MDB_WRITABLE libmdb opens the file read-only.
-    handles->file = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    if (!handles->file)
-        throw Failure{kUnrecognisedFile, QStringLiteral("無法開啟 Access 資料庫: ") + path};
-    if (!mdb_read_catalog(handles->file, MDB_TABLE))
-        throw Failure{kUnrecognisedFile, QStringLiteral("無法讀取 Access 資料庫的目錄: ") + path};
-}
-
-bool AccessFile::isOpen() const {
-    return handles->file != nullptr;
-}
-
-void AccessFile::prepareLookup(const QString& table, const QString& keyColumn) {
-    if (!handles->file)
-        throw Failure{3704, QStringLiteral("Access 資料庫未開啟")};
-    QByteArray name = table.toUtf8();
-    MdbTableDef* found = mdb_read_table_by_name(handles->file, name.data(), MDB_TABLE);
-    if (!found)
-        throw Failure{kNoSuchTable, QStringLiteral("找不到資料表 ") + table};
-    bool hasKey = false;
-    if (mdb_read_columns(found))
-        for (guint i = 0; i < found->num_cols; ++i) {
-            const auto* column =
-                static_cast<const MdbColumn*>(g_ptr_array_index(found->columns, i));
-            hasKey = hasKey || (keyColumn.compare(QString::fromUtf8(column->name),
-                                                  Qt::CaseInsensitive) == 0 &&
-                                column->col_type == MDB_TEXT);
-        }
-    if (!hasKey) {
-        mdb_free_tabledef(found);
-        throw Failure{kNoSuchTable,
-                      QStringLiteral("資料表 %1 沒有文字欄位 %2").arg(table, keyColumn)};
-    }
-    if (handles->lookupTable)
-        mdb_free_tabledef(handles->lookupTable);
-    handles->lookupTable = found;
-}
-
-bool AccessFile::isLookupPrepared() const {
-    return handles->lookupTable != nullptr;
-}
 
 SqliteFile::SqliteFile()
     : connectionName(QUuid::createUuid().toString()) {}

@@ -19,9 +19,15 @@ bool InitMsgDB();
 // program's folder.
 QString catalogueFile();
 
-// An Access (Jet 3 or Jet 4) file read through libmdb, never written.
+// An Access (Jet 3 or Jet 4) file, never written: read through libmdb on POSIX systems
+// (platform_posix.cpp), through the system's ODBC Access driver on Windows
+// (platform_windows.cpp).
 class AccessFile {
 public:
+    // Jet's "unrecognised database format" and "cannot find the input table" errors.
+    static constexpr int kUnrecognisedFile = -2147467259;
+    static constexpr int kNoSuchTable = -2147217865;
+
     AccessFile();
     ~AccessFile();
     AccessFile(const AccessFile&) = delete;

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <odbcinst.h>
 
 namespace {
 
@@ -312,15 +311,4 @@ DriverSettings mapConnectionString(const QString& connectionString, int timeout)
         throw missing(QStringLiteral("不支援的資料庫提供者: ") + provider);
     settings.provider = provider;
     return settings;
-}
-
-QStringList installedOdbcDrivers() {
-    char buffer[16384] = {};
-    if (!SQLGetInstalledDrivers(buffer, sizeof buffer - 1, nullptr))
-        return {};
-    // The names are separated by NULs and end with an empty name.
-    QStringList drivers;
-    for (const char* name = buffer; *name; name += qstrlen(name) + 1)
-        drivers << QString::fromLocal8Bit(name);
-    return drivers;
 }

@@ -44,5 +44,6 @@ QString withoutPassword(const QString& connectionString);
 // the message names what is missing.
 DriverSettings mapConnectionString(const QString& connectionString, int connectTimeoutSeconds);
 
-// The ODBC drivers registered with the driver manager (odbcinst.ini).
+// The ODBC drivers registered with the driver manager (odbcinst.ini; on Windows the
+// registry), by the system's part of the platform layer.
 QStringList installedOdbcDrivers();

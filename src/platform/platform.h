@@ -101,6 +101,10 @@ std::unique_ptr<Platform> makeRealPlatform();
 std::unique_ptr<SerialPorts>
 makeSerialPorts(std::function<QString(const QString& device)> devicePath);
 
+// The command line writes UTF-8 on both systems (as QTextStream does); a Windows console is
+// told so, and shows the Chinese whatever its code page was.
+void useUtf8Console();
+
 // What a program file's name ends with: ".exe" on Windows, nothing elsewhere.
 QString executableSuffix();
 

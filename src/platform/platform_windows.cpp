@@ -1,4 +1,8 @@
 // The parts of the real platform services that are Windows' own (see platformos.h).
+#include "base/big5.h"
+#include "base/failure.h"
+#include "base/msgcatalogue.h"
+#include "db/connectionstring.h"
 #include "platform/platform.h"
 #include "platform/platformos.h"
 
@@ -8,8 +12,17 @@
 #include <QProcess>
 #include <QSerialPort>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
+#include <optional>
+#include <string>
 #include <windows.h>
+// After windows.h, whose types the ODBC headers take.
+#include <odbcinst.h>
 
 namespace os {
 
@@ -85,4 +98,146 @@ void shareNewFilesWithGroup() {}
 
 bool hasDisplay() {
     return true;
+}
+
+void useUtf8Console() {
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+QStringList installedOdbcDrivers() {
+    wchar_t buffer[16384] = {};
+    if (!SQLGetInstalledDriversW(buffer, WORD(std::size(buffer) - 1), nullptr))
+        return {};
+    // The names are separated by NULs and end with an empty name.
+    QStringList drivers;
+    for (const wchar_t* name = buffer; *name; name += wcslen(name) + 1)
+        drivers << QString::fromWCharArray(name);
+    return drivers;
+}
+
+// Code page 950 through the system's own conversion. Windows would map a character without a
+// Big5 form to a look-alike and take the bytes 80 and FF as characters; both are refused here,
+// so that the files hold the same bytes as on POSIX systems.
+namespace {
+
+constexpr UINT kBig5 = 950;
+
+// One Big5 character, or nothing when the bytes are no valid character.
+std::optional<QChar> decodePair(const char* pair) {
+    wchar_t wide[2];
+    if (MultiByteToWideChar(kBig5, MB_ERR_INVALID_CHARS, pair, 2, wide, 2) != 1)
+        return std::nullopt;
+    return QChar(char16_t(wide[0]));
+}
+
+} // namespace
+
+namespace Big5 {
+
+QByteArray fromUnicode(const QString& text) {
+    // Big5 has no character beyond the Basic Multilingual Plane: a surrogate pair is one '?'.
+    std::wstring wide;
+    wide.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        wide.push_back(c.isSurrogate() ? L'?' : wchar_t(c.unicode()));
+    }
+    if (wide.empty())
+        return {};
+    const int length = int(wide.size());
+    const int size = WideCharToMultiByte(kBig5, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr,
+                                         0, "?", nullptr);
+    QByteArray bytes(size, Qt::Uninitialized);
+    WideCharToMultiByte(kBig5, WC_NO_BEST_FIT_CHARS, wide.data(), length, bytes.data(), size, "?",
+                        nullptr);
+    return bytes;
+}
+
+QString toUnicode(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes.at(i));
+        if (byte < 0x80) {
+            text.append(QLatin1Char(char(byte)));
+            ++i;
+        } else if (byte == 0x80 || byte == 0xFF) {
+            text.append(QChar::ReplacementCharacter);
+            ++i;
+        } else if (i + 1 == bytes.size()) {
+            break; // a character cut off at the end
+        } else if (const auto c = decodePair(bytes.constData() + i)) {
+            text.append(*c);
+            i += 2;
+        } else {
+            text.append(QChar::ReplacementCharacter);
+            ++i;
+        }
+    }
+    return text;
+}
+
+} // namespace Big5
+
+// The Access catalogue read through the system's ODBC Access driver, as the suite's other
+// programs read it.
+struct AccessFile::Handles {
+    QString connection; // the name of the open Qt connection, empty when none
+    std::optional<QSqlQuery> lookup;
+
+    ~Handles() {
+        lookup.reset();
+        if (connection.isEmpty())
+            return;
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
+    }
+};
+
+AccessFile::AccessFile()
+    : handles(std::make_unique<Handles>()) {}
+
+AccessFile::~AccessFile() = default;
+
+void AccessFile::open(const QString& path) {
+    handles = std::make_unique<Handles>();
+    const QString name = QStringLiteral("AccessFile-%1").arg(quintptr(this));
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        file.setDatabaseName(QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=") +
+                             QDir::toNativeSeparators(path) + QStringLiteral(";ReadOnly=1;"));
+        if (!file.open()) {
+            file = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw Failure{kUnrecognisedFile, QStringLiteral("無法開啟 Access 資料庫: ") + path};
+        }
+    }
+    handles->connection = name;
+}
+
+bool AccessFile::isOpen() const {
+    return !handles->connection.isEmpty();
+}
+
+void AccessFile::prepareLookup(const QString& table, const QString& keyColumn) {
+    if (handles->connection.isEmpty())
+        throw Failure{3704, QStringLiteral("Access 資料庫未開啟")};
+    const QSqlDatabase file = QSqlDatabase::database(handles->connection, false);
+    const QSqlRecord columns = file.record(table);
+    if (columns.isEmpty())
+        throw Failure{kNoSuchTable, QStringLiteral("找不到資料表 ") + table};
+    const int key = columns.indexOf(keyColumn);
+    if (key < 0 || columns.field(key).metaType().id() != QMetaType::QString)
+        throw Failure{kNoSuchTable,
+                      QStringLiteral("資料表 %1 沒有文字欄位 %2").arg(table, keyColumn)};
+    QSqlQuery lookup(file);
+    if (!lookup.prepare(QStringLiteral("SELECT * FROM [%1] WHERE [%2] = ?").arg(table, keyColumn)))
+        throw Failure{kNoSuchTable, lookup.lastError().text()};
+    handles->lookup = std::move(lookup);
+}
+
+bool AccessFile::isLookupPrepared() const {
+    return handles->lookup.has_value();
 }

@@ -34,14 +34,15 @@
 
 namespace {
 
-// One summary line on standard output, in the console's encoding.
+// One summary line on standard output, in UTF-8 as every other line of the command line
+// (useUtf8Console()).
 void report(const QString& line) {
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
 
 void complain(const QString& text) {
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
 }
 
 // What a step needs before it runs.
@@ -554,6 +555,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
 
 int runCommandLine(int argc, char* argv[]) {
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    useUtf8Console();
     ConsoleDialogs console;
     setDialogs(&console);
     const int code = runSteps(app->arguments());

@@ -7,15 +7,15 @@
 
 namespace {
 
-// One message on standard error: its title, then its text with the console's line ends. The
-// console's own encoding, so a Windows console shows the Chinese as well. What a box would show
-// may hold a connection string or a driver's message: its secrets are masked.
+// One message on standard error: its title, then its text with the console's line ends, in
+// UTF-8 as every line of the command line (useUtf8Console()). What a box would show may hold a
+// connection string or a driver's message: its secrets are masked.
 void say(const QString& title, const QString& text) {
     QString block = QLatin1Char('[') + title + QStringLiteral("] ") + maskSecrets(text);
     block.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (!block.endsWith(QLatin1Char('\n')))
         block += QLatin1Char('\n');
-    std::fputs(block.toLocal8Bit().constData(), stderr);
+    std::fputs(block.toUtf8().constData(), stderr);
     std::fflush(stderr);
 }
 

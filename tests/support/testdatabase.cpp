@@ -225,8 +225,7 @@ void storeVoucherRow(const QString& businessDate, const QString& bill, const QSt
 
 int runSeeder(const QStringList& arguments) {
     QProcess seeder;
-    seeder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../rozav_seed"),
-                 arguments);
+    seeder.start(QStringLiteral(ROZAV_SEEDER), arguments);
     if (!seeder.waitForFinished(60000))
         return -1;
     return seeder.exitStatus() == QProcess::NormalExit ? seeder.exitCode() : -1;

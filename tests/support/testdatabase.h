@@ -121,7 +121,7 @@ void addDatabaseKindRows();
 void storeVoucherRow(const QString& businessDate, const QString& bill, const QString& payCode,
                      const QString& payRef, const QString& amount, const QString& mark = {});
 
-// Runs the demo seeder (tools/rozav_seed, built beside the tests) with `arguments`: its exit
+// Runs the demo seeder (tools/rozav_seed) with `arguments`: its exit
 // code, -1 when it did not end normally within a minute.
 int runSeeder(const QStringList& arguments);
 
