@@ -217,8 +217,10 @@ QString openDayFigures(const QString& date) {
 // The request line of the upload of `date` ("YYYY/MM/DD") with UploadCodeOffset=3: each digit
 // of YYYYMMDD as its character code plus 3.
 QString uploadRequestLine(const QString& date) {
+    QString digits = date;
+    digits.remove(QLatin1Char('/'));
     QString encoded;
-    for (const QChar digit : QString(date).remove(QLatin1Char('/')))
+    for (const QChar digit : std::as_const(digits))
         encoded += QString::number(digit.unicode() + 3);
     return QStringLiteral("GET /WB2HP/WB2HPD020.jsp?checkDate=") + encoded +
            QStringLiteral(" HTTP/1.1");

@@ -334,7 +334,8 @@ void SelfCheckTest::catalogueNamesItsKind() {
         QVERIFY(QFile::copy(source, path));
     }
 
-    const CheckItem* item = findItem(check(), "訊息檔");
+    const QList<CheckItem> items = check();
+    const CheckItem* item = findItem(items, "訊息檔");
     QVERIFY(item);
     QTEST(item->verdict, "verdict");
     QFETCH(QString, found);

@@ -480,9 +480,10 @@ private slots:
 
         const QList<OpenDay> open = store->openDaysBefore(businessDate, window);
 
-        QCOMPARE(open.size(), expected.size());
+        const QList<OpenDay> wanted = expected.values();
+        QCOMPARE(open.size(), wanted.size());
         for (qsizetype i = 0; i < open.size(); ++i) {
-            const OpenDay& want = expected.values().at(i);
+            const OpenDay& want = wanted.at(i);
             QCOMPARE(open[i].date, want.date);
             QCOMPARE(open[i].giftVouchers, want.giftVouchers);
             QCOMPARE(open[i].giftTotal, want.giftTotal);
