@@ -66,6 +66,18 @@ bool FileExists(const QString& path) {
     return info.exists() && !info.isDir();
 }
 
+QString permissionText(const QString& path) {
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+    const QFileDevice::Permission bits[] = {
+        QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
+        QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
+        QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};
+    QString text;
+    for (int i = 0; i < 9; ++i)
+        text += permissions.testFlag(bits[i]) ? QLatin1Char("rwx"[i % 3]) : QLatin1Char('-');
+    return text;
+}
+
 void WaitSeconds(double seconds) {
     const int milliseconds = wholeMilliseconds(seconds);
     if (milliseconds > 0)

@@ -19,6 +19,9 @@ QRect rectFromTwips(double left, double top, double width, double height);
 // True for an existing file (hidden and read-only ones too); false for a folder or nothing.
 bool FileExists(const QString& path);
 
+// A file's mode as ls shows it ("rw-rw----"), for messages about who may write what.
+QString permissionText(const QString& path);
+
 // Blocks the calling thread for wholeMilliseconds(seconds); no window events are handled
 // meanwhile.
 void WaitSeconds(double seconds);

@@ -278,7 +278,7 @@ private:
             allWritable = false;
             add(item,
                 QStringLiteral("%1 使用者 %2 無法寫入 (擁有者 %3，群組 %4，權限 %5)")
-                    .arg(file, user, info.owner(), info.group(), permissionText(info)),
+                    .arg(file, user, info.owner(), info.group(), permissionText(info.filePath())),
                 Verdict::Blocking);
         }
         if (allWritable)
@@ -298,19 +298,6 @@ private:
         } catch (const Failure&) {
             return {}; // the database's own item says what is wrong with the string
         }
-    }
-
-    // "rw-rw----", as ls shows it.
-    static QString permissionText(const QFileInfo& info) {
-        const QFileDevice::Permissions permissions = info.permissions();
-        const QFileDevice::Permission bits[] = {
-            QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
-            QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
-            QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};
-        QString text;
-        for (int i = 0; i < 9; ++i)
-            text += permissions.testFlag(bits[i]) ? QLatin1Char("rwx"[i % 3]) : QLatin1Char('-');
-        return text;
     }
 
     // True when the database is open for the items that read it.

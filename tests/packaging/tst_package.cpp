@@ -1,6 +1,8 @@
 // The Debian package ./test.sh builds (ROZAV_DEB names it): what it installs where, what it
 // depends on, its manual page and service, and the packaged program run from an extracted copy
 // on the demo outlet in a data folder of its own.
+#include "base/utils.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -57,19 +59,6 @@ struct Unpacked {
 
 bool hasProgram(const char* name) {
     return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
-}
-
-// "rw-rw----" and the like, as ls shows a file's mode.
-QString modeOf(const QString& path) {
-    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
-    const QFileDevice::Permission bits[] = {
-        QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
-        QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
-        QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};
-    QString text;
-    for (int i = 0; i < 9; ++i)
-        text += permissions.testFlag(bits[i]) ? QLatin1Char("rwx"[i % 3]) : QLatin1Char('-');
-    return text;
 }
 
 #define REQUIRE_PACKAGE()                                                                          \
@@ -264,8 +253,8 @@ private slots:
         const Run check = run(program, {QStringLiteral("--check")}, environment);
         ::umask(previous);
         QCOMPARE(seeded.exitCode, 0);
-        QCOMPARE(modeOf(ini), QStringLiteral("rw-rw----"));
-        QCOMPARE(modeOf(database), QStringLiteral("rw-rw----"));
+        QCOMPARE(permissionText(ini), QStringLiteral("rw-rw----"));
+        QCOMPARE(permissionText(database), QStringLiteral("rw-rw----"));
         QCOMPARE(check.exitCode, 0);
         const QStringList lines = check.output.split('\n', Qt::SkipEmptyParts);
         QVERIFY2(
