@@ -57,7 +57,8 @@ double ReportBench::timeReport() {
 }
 
 double ReportBench::timeStatements() {
-    const QStringList statements = dayReportStatements(kBenchBusinessDate);
+    const QStringList statements =
+        dayReportStatements(sharedConnection().dialect(), kBenchBusinessDate);
     QElapsedTimer timer;
     timer.start();
     long long values = 0; // every value is taken from the driver and looked at

@@ -30,29 +30,6 @@ QString askPassword(const QString& connectionString) {
 
 } // namespace
 
-DatabaseKind databaseKind(const QString& provider, const QString& connectionString) {
-    const DatabaseKind postgres{QStringLiteral("PG_SQL"), QStringLiteral("now()"),
-                                QStringLiteral("'")};
-    if (connectionString.indexOf(QLatin1String("PostgreSQL"), 0, Qt::CaseInsensitive) > 0)
-        return postgres;
-    const QString prefix = provider.left(7).toUpper();
-    if (prefix == QLatin1String("SQLOLED"))
-        return {QStringLiteral("MS_SQL"), QStringLiteral("getDate()"), QStringLiteral("'")};
-    if (prefix == QLatin1String("MSDAORA"))
-        return {QStringLiteral("ORACLE"), QStringLiteral("SYSDATE"), QStringLiteral("TO_DATE")};
-    // The ODBC bridge is how the suite reaches PostgreSQL.
-    if (prefix == QLatin1String("MSDASQL"))
-        return postgres;
-    if (prefix == QLatin1String("MICROSO"))
-        return {QStringLiteral("ACCESS"), QStringLiteral("now()"), QStringLiteral("#")};
-    if (prefix == QLatin1String("POSTGRE"))
-        return postgres;
-    if (prefix.startsWith(QLatin1String("SQLITE")))
-        return {QStringLiteral("SQLITE"), QStringLiteral("datetime('now','localtime')"),
-                QStringLiteral("'")};
-    return {QStringLiteral("SQL_DB"), QStringLiteral("getDate()"), QStringLiteral("'")};
-}
-
 bool ConnectADO(const QString& connectionString, Connection& place) {
     try {
         place.open(connectionString, 10);
@@ -67,11 +44,10 @@ void setDatabaseKind() {
     try {
         if (!sharedConnection().isOpen())
             throw Failure{3704, QStringLiteral("連線未開啟")};
-        const DatabaseKind kind =
-            databaseKind(sharedConnection().provider(), sharedConnection().connectionString());
-        globals().DBType = kind.type;
-        globals().DBNow = kind.now;
-        globals().DateQuote = kind.dateQuote;
+        const Dialect& dialect = sharedConnection().dialect();
+        globals().DBType = dialect.name();
+        globals().DBNow = dialect.now();
+        globals().DateQuote = dialect.dateQuote();
     } catch (const Failure& failure) {
         ErrLogMsg(QStringLiteral("basADODB_SetDBType"), failure);
     }

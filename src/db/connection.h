@@ -20,18 +20,6 @@ bool openSharedConnection(); // basADODB_InitINIgCNT
 // time-out). False, with the error-log entry "ConnectADO", when the open fails.
 bool ConnectADO(const QString& connectionString, Connection& place);
 
-// Sets DBType, DBNow and DateQuote from the provider and connection string of the open
-// sharedConnection().
+// Sets DBType, DBNow and DateQuote from the dialect of the open sharedConnection(): the one
+// place the program-wide values of the kind are set.
 void setDatabaseKind(); // basADODB_SetDBType
-
-// A database kind: its name, the SQL text of the server's current time and the date quote.
-struct DatabaseKind {
-    QString type;
-    QString now;
-    QString dateQuote;
-};
-
-// The kind of a connection by its provider's name and its connection string, first match wins:
-// "PostgreSQL" in the string after its first character; then the provider's first seven letters
-// SQLOLED, MSDAORA, MSDASQL, MICROSO, POSTGRE; a provider beginning SQLITE; else SQL_DB.
-DatabaseKind databaseKind(const QString& provider, const QString& connectionString);

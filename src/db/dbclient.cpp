@@ -1,7 +1,6 @@
 #include "db/dbclient.h"
 
 #include "base/failure.h"
-#include "db/connection.h"
 #include "db/connectionstring.h"
 
 #include <QCoreApplication>
@@ -66,9 +65,9 @@ void useWriteAheadLog(const QSqlDatabase& db) {
 
 // A kind that does not take a bound (an older server) keeps its own waits; the connection still
 // serves.
-void limitWaits(const QSqlDatabase& db, const QString& dbType) {
+void limitWaits(const QSqlDatabase& db, const Dialect& dialect) {
     QSqlQuery setting(db);
-    for (const QString& sql : Connection::sessionLimitStatements(dbType))
+    for (const QString& sql : dialect.sessionLimitStatements())
         setting.exec(sql);
 }
 
@@ -155,18 +154,6 @@ Connection::~Connection() {
     close();
 }
 
-QStringList Connection::sessionLimitStatements(const QString& dbType) {
-    if (dbType == QLatin1String("PG_SQL"))
-        return {QStringLiteral("SET lock_timeout = '%1s'").arg(kLockWaitSeconds),
-                QStringLiteral("SET statement_timeout = '%1s'").arg(kStatementSeconds)};
-    if (dbType == QLatin1String("SQLITE"))
-        return {QStringLiteral("PRAGMA busy_timeout = %1").arg(kLockWaitSeconds * 1000)};
-    // SQL Server bounds lock waits per session; a statement's own time-out is the client's.
-    if (dbType == QLatin1String("MS_SQL") || dbType == QLatin1String("SQL_DB"))
-        return {QStringLiteral("SET LOCK_TIMEOUT %1").arg(kLockWaitSeconds * 1000)};
-    return {};
-}
-
 void Connection::open(const QString& connectionString, int connectTimeoutSeconds, Purpose purpose) {
     close();
     adoString = connectionString;
@@ -198,11 +185,13 @@ void Connection::open(const QString& connectionString, int connectTimeoutSeconds
     }
     if (sqlite && purpose != Purpose::CheckOnly)
         useWriteAheadLog(db);
-    limitWaits(db, databaseKind(providerName, connectionString).type);
+    kind = Dialect::of(providerName, withoutPassword(connectionString));
+    limitWaits(db, kind);
 }
 
 void Connection::close() {
     savepointEach = false;
+    kind = Dialect();
     if (!QSqlDatabase::contains(connectionName))
         return;
     {

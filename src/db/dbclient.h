@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/dialect.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -80,9 +82,6 @@ public:
     // workstation's read of a busy day to end, and for a day of 100,000 vouchers to be listed.
     static constexpr int kLockWaitSeconds = 60;
     static constexpr int kStatementSeconds = 300;
-    // The statements that set those bounds on a session of the database kind `dbType` (as
-    // globals().DBType names kinds); none where the kind has no such setting.
-    static QStringList sessionLimitStatements(const QString& dbType);
 
     // Opens by an ADO-style connection string (Provider=...;Data Source=...;...), replacing
     // whatever was open, and bounds its waits. Throws Failure when the provider is unknown, its
@@ -98,6 +97,9 @@ public:
     // without its password parts (ADO does not keep a password it has used).
     QString provider() const;
     QString connectionString() const;
+    // The kind of database, known from the provider and connection string when it opened; Other
+    // while closed.
+    const Dialect& dialect() const { return kind; }
 
     ResultSet query(const QString& sql); // a statement that returns rows
     int execute(const QString& sql);     // a statement that changes rows: rows affected
@@ -129,6 +131,7 @@ private:
     QString connectionName;
     QString providerName;
     QString adoString;
+    Dialect kind;
     std::function<void(const QString&)> observer;
     bool savepointEach = false;
 };

@@ -325,13 +325,9 @@ private:
                 Verdict::Blocking);
             return false;
         }
-        const DatabaseKind kind =
-            databaseKind(sharedConnection().provider(), sharedConnection().connectionString());
-        globals().DBType = kind.type;
-        globals().DBNow = kind.now;
-        globals().DateQuote = kind.dateQuote;
+        setDatabaseKind();
         add(item,
-            QStringLiteral("已連線，種類 ") + kind.type + QStringLiteral(" (") + shown +
+            QStringLiteral("已連線，種類 ") + globals().DBType + QStringLiteral(" (") + shown +
                 QStringLiteral(")"),
             Verdict::Ok);
         return true;

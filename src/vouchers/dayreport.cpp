@@ -91,17 +91,15 @@ QString orderStaffCouponsSql() {
 // is the way in, a few records per coupon; the pay code is then compared upper-cased, since a
 // planner offered the pay code's index takes it and reads every staff coupon ever stored. On
 // SQL Server the pay code's index is the way in: staff coupons are a small part of the records.
-QString staffCouponsOfHistory() {
-    const QString dbType = globals().DBType;
-    return dbType == QLatin1String("SQLITE") || dbType == QLatin1String("PG_SQL")
-               ? QStringLiteral(" where UPPER(PAY_CODE) = 'BE' ")
-               : QStringLiteral(" where PAY_CODE = 'BE' ");
+QString staffCouponsOfHistory(const Dialect& dialect) {
+    return dialect.indexesExpressions() ? QStringLiteral(" where UPPER(PAY_CODE) = 'BE' ")
+                                        : QStringLiteral(" where PAY_CODE = 'BE' ");
 }
 
-QString repeatCandidatesSql(const QString& businessDate) {
+QString repeatCandidatesSql(const Dialect& dialect, const QString& businessDate) {
     return QStringLiteral(" select RNo , CheckDate , CheckSeq , PAY_REF , ") +
            unitsOf(QStringLiteral("PAY_AMT")) + QStringLiteral(" as A from ORN_TK ") +
-           staffCouponsOfHistory() + QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) in ") +
+           staffCouponsOfHistory(dialect) + QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) in ") +
            QStringLiteral(" ( select SUBSTRING(PAY_REF, 11, 6) from ORN_TK ") +
            dayRecordsOfKind(businessDate, QLatin1String("BE")) + QStringLiteral(" ) ") +
            QStringLiteral(" order by CheckDate , CheckSeq , RNo ");
@@ -237,7 +235,7 @@ QList<RepeatedCoupon> findRepeatedCoupons(Connection& cnt, const QString& busine
         return {};
 
     QMap<Coupon, QList<CouponRecord>> records; // ordered by company, then coupon number
-    for (ResultSet rows = cnt.query(repeatCandidatesSql(businessDate)); !rows.eof();
+    for (ResultSet rows = cnt.query(repeatCandidatesSql(cnt.dialect(), businessDate)); !rows.eof();
          rows.moveNext()) {
         const StaffCouponRef ref = StaffCouponRef::split(text(rows.value(3))).trimmed();
         const Coupon coupon{ref.company, ref.coupon};
@@ -257,8 +255,8 @@ QList<RepeatedCoupon> findRepeatedCoupons(Connection& cnt, const QString& busine
 // The other records that may hold the coupon of a stored PAY_REF: those whose characters 11 to
 // 16 are the same as its own (a record laid out as this one, see repeatCandidatesSql), or are its
 // coupon field (a record of single-byte codes, when this one has double-byte letters).
-QString otherCandidatesSql(const QString& payRef, qint64 rno) {
-    return QStringLiteral(" select PAY_REF from ORN_TK ") + staffCouponsOfHistory() +
+QString otherCandidatesSql(const Dialect& dialect, const QString& payRef, qint64 rno) {
+    return QStringLiteral(" select PAY_REF from ORN_TK ") + staffCouponsOfHistory(dialect) +
            QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) in ( ") +
            SQLQuote(trimBlanks(payRef).mid(10, 6)) + kSep +
            SQLQuote(StaffCouponRef::split(payRef).trimmed().coupon) +
@@ -302,7 +300,7 @@ bool couponStoredElsewhere(Connection& cnt, const QString& payRef, qint64 rno) {
     const StaffCouponRef mine = StaffCouponRef::split(payRef).trimmed();
     if (mine.coupon.isEmpty())
         return false;
-    for (ResultSet rows = cnt.query(otherCandidatesSql(payRef, rno)); !rows.eof();
+    for (ResultSet rows = cnt.query(otherCandidatesSql(cnt.dialect(), payRef, rno)); !rows.eof();
          rows.moveNext()) {
         const StaffCouponRef other = StaffCouponRef::split(text(rows.value(0))).trimmed();
         if (other.company == mine.company && other.coupon == mine.coupon)
@@ -324,9 +322,9 @@ DayReport buildBusinessDayReport(const QDate& otherDay) {
                           outlet, Clock::now(), false);
 }
 
-QStringList dayReportStatements(const QString& businessDate) {
+QStringList dayReportStatements(const Dialect& dialect, const QString& businessDate) {
     return {giftVouchersSql(businessDate), orderGiftVouchersSql(),
             staffCouponsSql(businessDate), companyNamesSql(),
-            orderStaffCouponsSql(),        repeatCandidatesSql(businessDate),
+            orderStaffCouponsSql(),        repeatCandidatesSql(dialect, businessDate),
             marksSql(businessDate)};
 }

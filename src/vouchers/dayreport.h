@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class Connection;
+class Dialect;
 
 // The end-of-day voucher report: what the cashier checks at closing before the upload. It sums
 // the voucher records of one business date in ORN_TK, sets them against the vouchers on the open
@@ -118,5 +119,5 @@ bool couponStoredElsewhere(Connection& cnt, const QString& payRef, qint64 rno);
 // The status a staff coupon stored on another record as well shows.
 inline const QString kRepeatedCouponStatus = QStringLiteral("券號重複使用");
 
-// The statements the report sends, in order, for the benchmark to send them bare.
-QStringList dayReportStatements(const QString& businessDate);
+// The statements the report sends in `dialect`, in order, for the benchmark to send them bare.
+QStringList dayReportStatements(const Dialect& dialect, const QString& businessDate);

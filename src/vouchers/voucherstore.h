@@ -10,6 +10,7 @@
 #include <functional>
 
 class Connection;
+class Dialect;
 
 // An earlier business date whose records the host has not marked yet: the day was never handed
 // over, or the host did not take it. Its open records counted and summed by kind.
@@ -81,10 +82,10 @@ public:
     int clearGiftVouchers(const QString& businessDate);
     Change updateAmount(qint64 rno, Money amount);
 
-    // The statement texts, for the database kind given as globals().DBType holds it.
+    // The statement texts; those that differ between kinds in the dialect given.
     static QString checkTableSql();
-    static QStringList createTableStatements(const QString& dbType); // table, then its indexes
-    static QString insertSql(const Voucher& voucher, const Day& day, const QString& dbType);
+    static QStringList createTableStatements(const Dialect& dialect); // table, then its indexes
+    static QString insertSql(const Voucher& voucher, const Day& day, const Dialect& dialect);
     static QString updateSql(const Voucher& voucher, const Day& day);
     static QString dayListingSql(const QString& businessDate);
     static QString giftVoucherClearingSql(const QString& businessDate);
@@ -101,7 +102,7 @@ private:
     friend class DayWrite;
     bool create(); // throws Failure when the table statement fails
     qint64 insertAndFetchKey(const Voucher& voucher, const Day& day);
-    QStringList indexNames(const QString& dbType);
+    QStringList indexNames();
 
     Connection& cnt;
 };
@@ -130,8 +131,8 @@ public:
     void commit();
 
 private:
-    void begin(const QString& dbType);
-    void rollBack(const QString& dbType);
+    void begin();
+    void rollBack();
 
     VoucherStore& store;
     bool open = false;

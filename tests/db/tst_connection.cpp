@@ -111,10 +111,10 @@ private slots:
     void kindTable() {
         QFETCH(QString, provider);
         QFETCH(QString, connectionString);
-        const DatabaseKind kind = databaseKind(provider, connectionString);
-        QTEST(kind.type, "type");
-        QTEST(kind.now, "now");
-        QTEST(kind.dateQuote, "dateQuote");
+        const Dialect dialect = Dialect::of(provider, connectionString);
+        QTEST(dialect.name(), "type");
+        QTEST(dialect.now(), "now");
+        QTEST(dialect.dateQuote(), "dateQuote");
     }
 
     void startsOnSqlite() {

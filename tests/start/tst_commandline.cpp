@@ -4,6 +4,7 @@
 // error log, what the host was asked and the settings file's bytes.
 #include "base/big5.h"
 #include "base/settings.h"
+#include "db/dialect.h"
 #include "fullfolder.h"
 #include "loopbackhost.h"
 #include "testdatabase.h"
@@ -154,7 +155,7 @@ QString pdfText(const QString& path) {
 // of an earlier day under the same company and number, and a bill of the orders whose coupon
 // was never stored.
 void storeVouchers(TestDatabase& db) {
-    db.exec(VoucherStore::createTableStatements(QStringLiteral("SQLITE")).constFirst());
+    db.exec(VoucherStore::createTableStatements(Dialect(DatabaseKind::Sqlite)).constFirst());
     db.exec(QStringLiteral(
         "INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, PAY_AMT, ORNFlag) VALUES "
         "('2024/05/06 00:00:00', 'B000000001', 'VR', 'V500', 1234.5, ''), "
@@ -184,7 +185,7 @@ const EarlierRecord kEarlierRecords[] = {
 const QStringList kOpenDatesInWindow{QStringLiteral("2024/05/01"), QStringLiteral("2024/05/05")};
 
 void storeEarlierRecords(TestDatabase& db) {
-    db.exec(VoucherStore::createTableStatements(QStringLiteral("SQLITE")).constFirst());
+    db.exec(VoucherStore::createTableStatements(Dialect(DatabaseKind::Sqlite)).constFirst());
     for (const EarlierRecord& record : kEarlierRecords)
         db.exec(QStringLiteral("INSERT INTO ORN_TK (CheckDate, CheckSeq, PAY_CODE, PAY_REF, "
                                "PAY_AMT, ORNFlag) VALUES ('%1 00:00:00', 'B000000001', '%2', "
@@ -574,7 +575,7 @@ private slots:
         workstation.setOutlet();
         workstation.setHost(loopback.address());
         TestDatabase& db = workstation.db;
-        db.exec(VoucherStore::createTableStatements(QStringLiteral("SQLITE")).constFirst());
+        db.exec(VoucherStore::createTableStatements(Dialect(DatabaseKind::Sqlite)).constFirst());
         db.exec(QStringLiteral("INSERT INTO MENUITEM (itemname, itemcode, ctrlflag) VALUES "
                                "('禮券五百', 'VR', '") +
                 reference + QStringLiteral("'), ('百貨禮券', 'VR', 'GV300')"));
@@ -647,9 +648,9 @@ private slots:
         workstation.writeSettings(QString());
         workstation.setOutlet();
         TestDatabase& db = workstation.db;
-        db.exec(VoucherStore::createTableStatements(kind == TestDatabase::Kind::SQLite
-                                                        ? QStringLiteral("SQLITE")
-                                                        : QStringLiteral("PG_SQL"))
+        db.exec(VoucherStore::createTableStatements(Dialect(kind == TestDatabase::Kind::SQLite
+                                                                ? DatabaseKind::Sqlite
+                                                                : DatabaseKind::PostgreSql))
                     .constFirst());
         db.exec(QStringLiteral("INSERT INTO MENUITEM (itemname, itemcode, ctrlflag) VALUES "
                                "('禮券五百', 'VR', 'GV500'), ('五百元禮券', 'VR', 'GV500')"));

@@ -5,6 +5,7 @@
 #include "base/big5.h"
 #include "base/globals.h"
 #include "base/settingsfile.h"
+#include "db/dialect.h"
 #include "fakeplatform.h"
 #include "start/selfcheck.h"
 #include "testdatabase.h"
@@ -89,7 +90,7 @@ private slots:
         db->exec("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('OUTLET', 'a01')");
         db->exec(
             "INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('HS_DBSource', '10.0.0.5:8080')");
-        db->exec(VoucherStore::createTableStatements(QStringLiteral("SQLITE")).constFirst());
+        db->exec(VoucherStore::createTableStatements(Dialect(DatabaseKind::Sqlite)).constFirst());
         writeSettings(settings());
     }
     void cleanup() {

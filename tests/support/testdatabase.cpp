@@ -170,7 +170,7 @@ void TestDatabase::releaseLock() {
 }
 
 void TestDatabase::shortenSharedWaits() {
-    if (globals().DBType == QLatin1String("SQLITE"))
+    if (sharedConnection().dialect().kind() == DatabaseKind::Sqlite)
         sharedConnection().execute(QStringLiteral("PRAGMA busy_timeout = 1000"));
     else
         sharedConnection().execute(QStringLiteral("SET lock_timeout = '1s'"));

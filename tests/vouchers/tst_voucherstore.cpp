@@ -79,7 +79,8 @@ private slots:
         QVERIFY(!store->tableExists());
         StatementRecorder recorder;
         QVERIFY(store->createTable());
-        QCOMPARE(recorder.statements, VoucherStore::createTableStatements(globals().DBType));
+        QCOMPARE(recorder.statements,
+                 VoucherStore::createTableStatements(sharedConnection().dialect()));
         QVERIFY(store->tableExists());
         QCOMPARE(indexNames().size(), 6);
         QVERIFY(!store->createTable()); // it exists: nothing is created twice
@@ -88,7 +89,8 @@ private slots:
 
     // A table an older program made has three indexes; the missing three are added once.
     void missingIndexesAdded() {
-        const QStringList statements = VoucherStore::createTableStatements(globals().DBType);
+        const QStringList statements =
+            VoucherStore::createTableStatements(sharedConnection().dialect());
         for (int i = 0; i < 4; ++i)
             sharedConnection().execute(statements.at(i));
         QCOMPARE(indexNames().size(), 3);
