@@ -50,6 +50,11 @@ private:
     int position = 0;
 };
 
+// The text of a field's value; a null value (SQL NULL) is empty.
+inline QString fieldText(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
 // One row of an answer while the driver fetches it (Connection::eachRow).
 class FetchedRow {
 public:

@@ -2,6 +2,7 @@
 
 #include "vouchers/money.h"
 #include "vouchers/voucher.h"
+#include "vouchers/voucherstore.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,13 +24,6 @@ struct ReportOutlet {
     QString name;        // CustName of the settings file
     QString workstation; // LoginWS
     QString logoPath;    // LogoPath; empty or missing file: no logo
-};
-
-// Gift vouchers of one voucher reference (PAY_REF).
-struct GiftVoucherLine {
-    QString reference;
-    int count = 0;
-    Money total;
 };
 
 // Staff coupons of one company (the ORNGroup code at the head of PAY_REF).
@@ -113,9 +107,6 @@ DayReport buildBusinessDayReport(const QDate& otherDay = {});
 // The staff coupons of the business date stored on more than one record, of any date: what the
 // staff-coupon page marks with kRepeatedCouponStatus when it lists the day.
 QList<RepeatedCoupon> repeatedCouponsOfDay(Connection& cnt, const QString& businessDate);
-// Whether the company and coupon number of `payRef` (a staff coupon's PAY_REF as stored) are
-// also stored on a record other than `rno`: asked after a staff coupon is saved.
-bool couponStoredElsewhere(Connection& cnt, const QString& payRef, qint64 rno);
 // The status a staff coupon stored on another record as well shows.
 inline const QString kRepeatedCouponStatus = QStringLiteral("券號重複使用");
 

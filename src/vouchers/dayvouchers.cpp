@@ -2,8 +2,8 @@
 
 #include "base/errorlog.h"
 #include "base/failure.h"
-#include "base/literals.h"
 #include "db/dbclient.h"
+#include "pos/orderitems.h"
 #include "pos/qd3.h"
 #include "vouchers/dayreport.h"
 
@@ -13,28 +13,12 @@
 
 namespace {
 
-const QString kGiftVoucherGroupsSql =
-    QStringLiteral(" select refcheckno , itemname , sum(amt) as TAmt from orderi ") +
-    QStringLiteral(" where opdate is null ") + QStringLiteral(" and itemcode = 'VR' ") +
-    QStringLiteral(" group by refcheckno, itemname ") +
-    QStringLiteral(" order by refcheckno, itemname ");
-
-const QString kStaffCouponGroupsSql =
-    QStringLiteral(" SELECT refcheckno, remark ,  sum(amt) as TAmt FROM ORDERI ") +
-    QStringLiteral(" where opdate is null ") + QStringLiteral(" and itemcode = 'BE' ") +
-    QStringLiteral(" group by refcheckno ,remark ") +
-    QStringLiteral(" order by refcheckno, remark ");
-
 // Bills are matched on their first ten characters, as ORN_TK keeps them.
 constexpr int kCheckSeqLength = 10;
 
 // A stored voucher that is gone, or has been marked by the host since it was listed.
 constexpr int kRowGoneError = 3021;
 const QString kRowGone = QStringLiteral("此筆記錄已被刪除或已上傳，請重新讀取");
-
-QString text(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
-}
 
 // What a voucher whose amount cannot be stored shows, and what it is refused with.
 const QString kAmountRefused = QStringLiteral("金額錯誤，未寫入");
@@ -44,18 +28,15 @@ Failure amountRefusal(const QString& bill, const QString& reason) {
                    QStringLiteral("帳單 %1 的金額未寫入上傳檔: %2").arg(bill, reason)};
 }
 
-// The sum of a bill's items as the read stores it: the order items carry payments negative,
-// and items without an amount sum to nothing. Throws the refusal of `bill` for a sum that is
-// no number, or one beyond the range of the money column.
-Money paidAmount(const QVariant& value, const QString& bill) {
-    if (value.isNull())
-        return Money();
-    const std::optional<Money> sum = Money::fromDatabase(value);
-    if (!sum)
-        throw amountRefusal(
-            bill, QStringLiteral("%1 不是數字，或超出金額欄位的範圍").arg(value.toString()));
+// The sum of a bill's items as the read stores it: the order items carry payments negative.
+// Throws the refusal of `bill` for a sum that is no number, or one beyond the range of the money
+// column.
+Money paidAmount(const OrderItemSum& items, const QString& bill) {
+    if (!items.sum)
+        throw amountRefusal(bill,
+                            QStringLiteral("%1 不是數字，或超出金額欄位的範圍").arg(items.sumText));
     try {
-        return -*sum;
+        return -*items.sum;
     } catch (const Failure& failure) {
         throw amountRefusal(bill, failure.message);
     }
@@ -206,11 +187,10 @@ void DayVouchers::countStored(ReadSummary& summary, const QSet<qint64>& numbers)
 
 void DayVouchers::readGiftVouchers(ReadSummary& summary, QList<Voucher>& read) {
     QHash<QString, qsizetype> rowOfKey;
-    ResultSet groups = cnt.query(kGiftVoucherGroupsSql);
-    for (; !groups.eof(); groups.moveNext()) {
+    for (const OrderItemSum& items : openGiftVoucherItems(cnt)) {
         Voucher voucher;
-        voucher.bill = text(groups.value(QStringLiteral("refcheckno"))).left(kCheckSeqLength);
-        voucher.reference = voucherReference(text(groups.value(QStringLiteral("ItemName"))));
+        voucher.bill = items.bill.left(kCheckSeqLength);
+        voucher.reference = voucherReference(items.name);
         const QString key = voucher.key();
         // Items of one bill and control flag under several menu names are one voucher row. A row
         // whose amount was refused stays refused: a part of its bill's sum is not the sum.
@@ -219,7 +199,7 @@ void DayVouchers::readGiftVouchers(ReadSummary& summary, QList<Voucher>& read) {
         if (summed && summed->status == kAmountRefused)
             continue;
         try {
-            voucher.amount = paidAmount(groups.value(QStringLiteral("TAmt")), voucher.bill);
+            voucher.amount = paidAmount(items, voucher.bill);
             if (summed)
                 voucher.amount = summed->amount + voucher.amount;
         } catch (const Failure& refusal) {
@@ -255,26 +235,20 @@ QString DayVouchers::voucherReference(const QString& itemName) {
     if (const auto known = referenceByItemName.constFind(itemName);
         known != referenceByItemName.constEnd())
         return *known;
-    const QString sql = QStringLiteral(" select ctrlflag from menuitem ") +
-                        QStringLiteral(" where itemname = ") + SQLQuote(itemName) +
-                        QStringLiteral(" and itemcode = ") + SQLQuote(QStringLiteral("VR"));
-    ResultSet menuItem = cnt.query(sql);
-    const QString reference =
-        menuItem.eof() ? QString() : text(menuItem.value(QStringLiteral("ctrlflag")));
+    const QString reference = voucherReferenceOf(cnt, itemName);
     referenceByItemName.insert(itemName, reference);
     return reference;
 }
 
 void DayVouchers::readStaffCoupons(ReadSummary& summary) {
-    ResultSet groups = cnt.query(kStaffCouponGroupsSql);
-    for (; !groups.eof(); groups.moveNext()) {
+    for (const OrderItemSum& items : openStaffCouponItems(cnt)) {
         Voucher coupon;
         coupon.payCode = PayCode::StaffCoupon;
-        coupon.coupon = text(groups.value(QStringLiteral("Remark")));
-        coupon.bill = text(groups.value(QStringLiteral("refcheckno"))).left(kCheckSeqLength);
+        coupon.coupon = items.name;
+        coupon.bill = items.bill.left(kCheckSeqLength);
         const int row = staffCoupons.findRow(coupon.key());
         try {
-            coupon.amount = paidAmount(groups.value(QStringLiteral("TAmt")), coupon.bill);
+            coupon.amount = paidAmount(items, coupon.bill);
         } catch (const Failure& refusal) {
             summary.complete = false;
             refuseAmount(coupon, refusal);
@@ -345,7 +319,7 @@ void DayVouchers::storeRow(PayCode payCode, int row) {
 void DayVouchers::markIfRepeated(int row) {
     const Voucher& coupon = staffCoupons.at(row);
     try {
-        if (couponStoredElsewhere(cnt, coupon.payRef(), *coupon.rno))
+        if (store.couponStoredElsewhere(coupon.payRef(), *coupon.rno))
             staffCoupons.setStatus(row, kRepeatedCouponStatus);
     } catch (const Failure& failure) {
         ErrLog(QStringLiteral("fmROZAV_UpdateBE"), failure);

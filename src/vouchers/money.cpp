@@ -146,3 +146,21 @@ QString Money::toString() const {
     }
     return negative ? QLatin1Char('-') + text : text;
 }
+
+QString amountUnitsSql(const QString& column) {
+    return QStringLiteral(" CAST(ROUND(") + column + QStringLiteral(" * 10000, 0) AS BIGINT) ");
+}
+
+QString amountUnitsSumSql(const QString& column) {
+    return QStringLiteral(" CAST(SUM(") + amountUnitsSql(column) + QStringLiteral(") AS BIGINT) ");
+}
+
+Money amountOfUnits(const QVariant& units) {
+    if (units.isNull())
+        return Money();
+    bool ok = false;
+    const qint64 number = units.toLongLong(&ok);
+    if (!ok)
+        throw Failure{-1, QStringLiteral("金額不是整數: ") + units.toString()};
+    return Money::fromMinorUnits(number);
+}

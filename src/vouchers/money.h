@@ -57,3 +57,11 @@ private:
 
 // What an amount beyond the range is refused with.
 Failure amountOutOfRange(const QString& what);
+
+// An amount column as whole ten-thousandths, and its sum so: every kind (SQLite's REAL, the
+// servers' money and numeric) hands such a value over as an exact integer.
+QString amountUnitsSql(const QString& column);
+QString amountUnitsSumSql(const QString& column);
+// The amount of such a value; a null (the sum of no rows) is 0. Throws Failure for a value that
+// is no whole number.
+Money amountOfUnits(const QVariant& units);

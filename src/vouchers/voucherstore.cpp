@@ -4,6 +4,7 @@
 #include "base/failure.h"
 #include "base/globals.h"
 #include "base/literals.h"
+#include "base/utils.h"
 #include "db/dbclient.h"
 #include "db/dialect.h"
 
@@ -57,10 +58,6 @@ QStringList indexStatements(const Dialect& dialect) {
     return statements;
 }
 
-QString text(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
-}
-
 qint64 recordNumber(const QVariant& value) {
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);
@@ -73,11 +70,11 @@ qint64 recordNumber(const QVariant& value) {
 Voucher listedVoucher(const FetchedRow& record, const std::array<int, 6>& fields) {
     Voucher voucher;
     voucher.rno = recordNumber(record.value(fields[0]));
-    voucher.bill = text(record.value(fields[1]));
-    voucher.payCode = text(record.value(fields[2])).toUpper() == QLatin1String("VR")
+    voucher.bill = fieldText(record.value(fields[1]));
+    voucher.payCode = fieldText(record.value(fields[2])).toUpper() == QLatin1String("VR")
                           ? PayCode::GiftVoucher
                           : PayCode::StaffCoupon;
-    const QString payRef = text(record.value(fields[3]));
+    const QString payRef = fieldText(record.value(fields[3]));
     if (voucher.payCode == PayCode::GiftVoucher)
         voucher.reference = payRef;
     else {
@@ -87,22 +84,41 @@ Voucher listedVoucher(const FetchedRow& record, const std::array<int, 6>& fields
         voucher.coupon = fields.coupon;
     }
     voucher.amount = Money::fromDatabase(record.value(fields[4])).value_or(Money());
-    voucher.mark = text(record.value(fields[5]));
+    voucher.mark = fieldText(record.value(fields[5]));
     return voucher;
+}
+
+QString dayCondition(const QString& businessDate) {
+    return QStringLiteral(" where CheckDate = ") + QuotDate(businessDate);
+}
+
+// The day's records of one kind. The pay code is compared upper-cased, as the listing reads it;
+// compared bare, it would lead a database without statistics to the pay code's index, which holds
+// the whole history of the kind, instead of the date's.
+QString dayRecordsOfKind(const QString& businessDate, const QLatin1String& payCode) {
+    return dayCondition(businessDate) + QStringLiteral(" and UPPER(PAY_CODE) = '") + payCode +
+           QStringLiteral("' ");
+}
+
+// Every staff-coupon record of any date. Where the characters 11 to 16 of PAY_REF are indexed
+// (indexStatements) that index is the way in, a few records per coupon; the pay code is then
+// compared upper-cased, since a planner offered the pay code's index takes it and reads every
+// staff coupon ever stored. On SQL Server the pay code's index is the way in: staff coupons are a
+// small part of the records.
+QString staffCouponsOfHistory(const Dialect& dialect) {
+    return dialect.indexesExpressions() ? QStringLiteral(" where UPPER(PAY_CODE) = 'BE' ")
+                                        : QStringLiteral(" where PAY_CODE = 'BE' ");
+}
+
+QDate dateOf(const QVariant& value) {
+    QDateTime date;
+    return parseDateText(value, date) ? date.date() : QDate();
 }
 
 } // namespace
 
 VoucherStore::VoucherStore(Connection& connection)
     : cnt(connection) {}
-
-QString VoucherStore::amountUnitsSql(const QString& column) {
-    return QStringLiteral(" CAST(ROUND(") + column + QStringLiteral(" * 10000, 0) AS BIGINT) ");
-}
-
-QString VoucherStore::amountUnitsSumSql(const QString& column) {
-    return QStringLiteral(" CAST(SUM(") + amountUnitsSql(column) + QStringLiteral(") AS BIGINT) ");
-}
 
 QString VoucherStore::checkTableSql() {
     return QStringLiteral("Select * from ORN_TK") + QStringLiteral(" Where 1 <> 1 ");
@@ -154,6 +170,53 @@ QString VoucherStore::openDaysSql(const QDate& businessDate, int days) {
            QStringLiteral(" where CheckDate >= ") + QuotDate(businessDate.addDays(-days)) +
            QStringLiteral(" and CheckDate < ") + QuotDate(businessDate) + kUnmarked +
            QStringLiteral(" group by CheckDate , UPPER(PAY_CODE) order by CheckDate ");
+}
+
+QString VoucherStore::giftVoucherSumsSql(const QString& businessDate) {
+    return QStringLiteral(" select PAY_REF , count(*) as N , ") +
+           amountUnitsSumSql(QStringLiteral("PAY_AMT")) + QStringLiteral(" as T from ORN_TK ") +
+           dayRecordsOfKind(businessDate, QLatin1String("VR")) +
+           QStringLiteral(" group by PAY_REF order by PAY_REF ");
+}
+
+// Company totals need the company field cut by its Big5 width, which no SQL dialect shares: the
+// day's staff coupons (a few thousand at most) are read whole and summed by the report.
+QString VoucherStore::dayStaffCouponsSql(const QString& businessDate) {
+    return QStringLiteral(" select RNo , CheckSeq , PAY_REF , ") +
+           amountUnitsSql(QStringLiteral("PAY_AMT")) + QStringLiteral(" as A from ORN_TK ") +
+           dayRecordsOfKind(businessDate, QLatin1String("BE")) +
+           QStringLiteral(" order by CheckSeq , RNo ");
+}
+
+// The coupon field starts at the 11th character when company and staff code are single-byte;
+// with double-byte letters in the company it starts earlier, but at the same place for every
+// record of that company, so records of one company and coupon still meet here.
+QString VoucherStore::couponCandidatesSql(const Dialect& dialect, const QString& businessDate) {
+    return QStringLiteral(" select RNo , CheckDate , CheckSeq , PAY_REF , ") +
+           amountUnitsSql(QStringLiteral("PAY_AMT")) + QStringLiteral(" as A from ORN_TK ") +
+           staffCouponsOfHistory(dialect) + QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) in ") +
+           QStringLiteral(" ( select SUBSTRING(PAY_REF, 11, 6) from ORN_TK ") +
+           dayRecordsOfKind(businessDate, QLatin1String("BE")) + QStringLiteral(" ) ") +
+           QStringLiteral(" order by CheckDate , CheckSeq , RNo ");
+}
+
+// The other records that may hold the coupon of a stored PAY_REF: those whose characters 11 to
+// 16 are the same as its own (a record laid out as this one), or are its coupon field (a record
+// of single-byte codes, when this one has double-byte letters).
+QString VoucherStore::otherCouponRecordsSql(const Dialect& dialect, const QString& payRef,
+                                            qint64 rno) {
+    return QStringLiteral(" select PAY_REF from ORN_TK ") + staffCouponsOfHistory(dialect) +
+           QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) in ( ") +
+           SQLQuote(trimBlanks(payRef).mid(10, 6)) + kSep +
+           SQLQuote(StaffCouponRef::split(payRef).trimmed().coupon) +
+           QStringLiteral(" ) and RNo <> ") + QString::number(rno);
+}
+
+QString VoucherStore::marksSql(const QString& businessDate) {
+    return QStringLiteral(" select count(*) as N , ") +
+           QStringLiteral(
+               " SUM(CASE WHEN ORNFlag IS NULL OR ORNFlag = '' THEN 0 ELSE 1 END) as M ") +
+           QStringLiteral(" from ORN_TK ") + dayCondition(businessDate);
 }
 
 QString VoucherStore::giftVoucherClearingSql(const QString& businessDate) {
@@ -241,7 +304,7 @@ QStringList VoucherStore::indexNames() {
     try {
         if (!sql.isEmpty())
             for (ResultSet rows = cnt.query(sql); !rows.eof(); rows.moveNext())
-                names << text(rows.value(0));
+                names << fieldText(rows.value(0));
     } catch (const Failure&) {
         // Without the list every index is tried, as an older table would need.
     }
@@ -318,7 +381,7 @@ QList<OpenDay> VoucherStore::openDaysBefore(const QDate& businessDate, int days)
         OpenDay& day = open.last();
         const int count = rows.value(2).toInt();
         const Money total = Money::fromMinorUnits(rows.value(3).toLongLong());
-        if (text(rows.value(1)) == QLatin1String("VR")) {
+        if (fieldText(rows.value(1)) == QLatin1String("VR")) {
             day.giftVouchers += count;
             day.giftTotal += total;
         } else { // the listing shows every other pay code as a staff coupon
@@ -336,6 +399,53 @@ QString OpenDay::text() const {
         .arg(giftTotal.toString())
         .arg(staffCoupons)
         .arg(staffTotal.toString());
+}
+
+QList<GiftVoucherLine> VoucherStore::giftVoucherSums(const QString& businessDate) {
+    QList<GiftVoucherLine> lines;
+    for (ResultSet rows = cnt.query(giftVoucherSumsSql(businessDate)); !rows.eof(); rows.moveNext())
+        lines.append(
+            {fieldText(rows.value(0)), rows.value(1).toInt(), amountOfUnits(rows.value(2))});
+    return lines;
+}
+
+QList<StoredCoupon> VoucherStore::staffCouponsOfDay(const QString& businessDate) {
+    const QDate date = dateOf(businessDate);
+    QList<StoredCoupon> coupons;
+    for (ResultSet rows = cnt.query(dayStaffCouponsSql(businessDate)); !rows.eof(); rows.moveNext())
+        coupons.append({recordNumber(rows.value(0)), date, trimBlanks(fieldText(rows.value(1))),
+                        StaffCouponRef::split(fieldText(rows.value(2))).trimmed(),
+                        amountOfUnits(rows.value(3))});
+    return coupons;
+}
+
+QList<StoredCoupon> VoucherStore::couponCandidatesOfDay(const QString& businessDate) {
+    QList<StoredCoupon> coupons;
+    for (ResultSet rows = cnt.query(couponCandidatesSql(cnt.dialect(), businessDate)); !rows.eof();
+         rows.moveNext())
+        coupons.append({recordNumber(rows.value(0)), dateOf(rows.value(1)),
+                        trimBlanks(fieldText(rows.value(2))),
+                        StaffCouponRef::split(fieldText(rows.value(3))).trimmed(),
+                        amountOfUnits(rows.value(4))});
+    return coupons;
+}
+
+bool VoucherStore::couponStoredElsewhere(const QString& payRef, qint64 rno) {
+    const StaffCouponRef mine = StaffCouponRef::split(payRef).trimmed();
+    if (mine.coupon.isEmpty())
+        return false;
+    for (ResultSet rows = cnt.query(otherCouponRecordsSql(cnt.dialect(), payRef, rno)); !rows.eof();
+         rows.moveNext()) {
+        const StaffCouponRef other = StaffCouponRef::split(fieldText(rows.value(0))).trimmed();
+        if (other.company == mine.company && other.coupon == mine.coupon)
+            return true;
+    }
+    return false;
+}
+
+DayMarks VoucherStore::marksOfDay(const QString& businessDate) {
+    ResultSet counts = cnt.query(marksSql(businessDate));
+    return {counts.value(0).toInt(), counts.value(1).toInt()};
 }
 
 int VoucherStore::clearGiftVouchers(const QString& businessDate) {

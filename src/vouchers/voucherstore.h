@@ -25,6 +25,29 @@ struct OpenDay {
     QString text() const;
 };
 
+// Gift vouchers of one voucher reference (PAY_REF), counted and summed.
+struct GiftVoucherLine {
+    QString reference;
+    int count = 0;
+    Money total;
+};
+
+// A stored staff coupon, its bill number and the fields of its PAY_REF without their blanks, as
+// the report and the repeat check compare them.
+struct StoredCoupon {
+    qint64 rno = 0;
+    QDate date;
+    QString bill;
+    StaffCouponRef ref;
+    Money amount;
+};
+
+// The records of a day, and how many of them carry the host's upload mark.
+struct DayMarks {
+    int records = 0;
+    int marked = 0;
+};
+
 // The voucher table ORN_TK, one row per gift voucher (pay code VR) or staff coupon (BE), and every
 // statement the program sends on it. Text values go through SQLQuote, dates through QuotDate,
 // amounts as their exact decimal text.
@@ -77,6 +100,20 @@ public:
     // upload mark, oldest first. None when `days` is 0 or less. Throws Failure.
     QList<OpenDay> openDaysBefore(const QDate& businessDate, int days);
 
+    // What the day report and the repeat check read; each throws Failure.
+    //
+    // The day's gift vouchers counted and summed by reference, by reference.
+    QList<GiftVoucherLine> giftVoucherSums(const QString& businessDate);
+    // The day's staff coupons by bill number, then record number.
+    QList<StoredCoupon> staffCouponsOfDay(const QString& businessDate);
+    // Every staff coupon, of any date, that may share its coupon with one of the day's, by date,
+    // bill number and record number. Only a comparison of the fields tells which do.
+    QList<StoredCoupon> couponCandidatesOfDay(const QString& businessDate);
+    // Whether the company and coupon number of `payRef` (a staff coupon's PAY_REF as stored) are
+    // also stored on a record other than `rno`.
+    bool couponStoredElsewhere(const QString& payRef, qint64 rno);
+    DayMarks marksOfDay(const QString& businessDate);
+
     // The read's own statements; each throws Failure. The amount changes only while the row is
     // unmarked: RowGone when no unmarked row has the number.
     int clearGiftVouchers(const QString& businessDate);
@@ -92,11 +129,11 @@ public:
     static QString amountUpdateSql(Money amount, qint64 rno);
     static QString deleteSql(qint64 rno);
     static QString openDaysSql(const QDate& businessDate, int days);
-
-    // An amount column as whole ten-thousandths, and its sum so: every kind (SQLite's REAL, the
-    // servers' money and numeric) hands such a value over as an exact integer.
-    static QString amountUnitsSql(const QString& column);
-    static QString amountUnitsSumSql(const QString& column);
+    static QString giftVoucherSumsSql(const QString& businessDate);
+    static QString dayStaffCouponsSql(const QString& businessDate);
+    static QString couponCandidatesSql(const Dialect& dialect, const QString& businessDate);
+    static QString otherCouponRecordsSql(const Dialect& dialect, const QString& payRef, qint64 rno);
+    static QString marksSql(const QString& businessDate);
 
 private:
     friend class DayWrite;

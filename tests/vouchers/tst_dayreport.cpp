@@ -352,8 +352,8 @@ private slots:
                                     "CheckDate = %1 AND CheckSeq = %2")
                          .arg(QuotDate(kDay), SQLQuote(bill)));
         QCOMPARE(saved.size(), 1);
-        QCOMPARE(couponStoredElsewhere(sharedConnection(), saved[0][1].toString(),
-                                       saved[0][0].toLongLong()),
+        QCOMPARE(VoucherStore(sharedConnection())
+                     .couponStoredElsewhere(saved[0][1].toString(), saved[0][0].toLongLong()),
                  elsewhere);
     }
 
