@@ -5,6 +5,7 @@
 #include "base/globals.h"
 #include "base/logofile.h"
 #include "stuckpipe.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,7 +31,7 @@ private slots:
         QByteArray bytes(size, '\0');
         for (qint64 i = 0; i < size; i += 4096)
             bytes[i] = char(i / 4096);
-        const QString path = writeFile(QStringLiteral("店徽.bmp"), bytes);
+        const QString path = writeFile(folder.filePath(QStringLiteral("店徽.bmp")), bytes);
         QCOMPARE(readLogoFile(path), bytes);
         QCOMPARE(traceLog(), QString());
     }
@@ -94,13 +95,6 @@ private slots:
     }
 
 private:
-    QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
     QString traceLog() const {
         QFile file(globals().LogFile);
         return file.open(QIODevice::ReadOnly) ? Big5::toUnicode(file.readAll()) : QString();

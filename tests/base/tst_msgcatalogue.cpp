@@ -5,6 +5,7 @@
 #include "fakeplatform.h"
 #include "readonlyfolder.h"
 #include "recordingdialogs.h"
+#include "testfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -209,7 +210,7 @@ private slots:
             QVERIFY(share->isReadOnly());
             globals().ProgramFolder = share->path();
         } else {
-            writeFile(name, bytes);
+            writeFile(QDir(globals().ProgramFolder).filePath(name), bytes);
         }
         const QString path = QDir(globals().ProgramFolder).filePath(name);
         const FileState before = stateOf(path);
@@ -256,7 +257,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, locked);
         QFETCH(QString, reason);
-        const QString path = writeFile(QStringLiteral("IDMSG.MDB"), bytes);
+        const QString path =
+            writeFile(QDir(globals().ProgramFolder).filePath(QStringLiteral("IDMSG.MDB")), bytes);
         const QString lockName = QUuid::createUuid().toString();
         if (locked) {
             QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
@@ -281,14 +283,6 @@ private slots:
     }
 
 private:
-    QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = QDir(globals().ProgramFolder).filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes) != bytes.size())
-            qWarning("cannot write %s", qPrintable(path));
-        return path;
-    }
     QString copyToCatalogue(const QString& source) {
         const QString path = globals().ProgramFolder + QStringLiteral("/IDMSG.MDB");
         QFile::remove(path);

@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "fakeplatform.h"
 #include "recordingdialogs.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,8 @@
 
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 void writeBig5(const QString& path, const QString& text) {
-    writeBytes(path, Big5::fromUnicode(text));
+    writeFile(path, Big5::fromUnicode(text));
 }
 
 } // namespace
@@ -166,7 +161,7 @@ void SettingsTest::readIniWithoutUsableFile() {
     QFETCH(QByteArray, content);
     QDir(folder->path()).mkdir("FOLDER.INI");
     if (name == "ROZAV.INI")
-        writeBytes(path(name), content);
+        writeFile(path(name), content);
     QCOMPARE(ReadIni(path(name), "PARAM", "CustName"), QString());
     QCOMPARE(ReadIni(QString(), "PARAM", "CustName"), QString());
 }
@@ -265,7 +260,7 @@ void SettingsTest::initGlobalDefaults_data() {
 void SettingsTest::initGlobalDefaults() {
     QFETCH(QByteArray, content);
     if (!content.isEmpty())
-        writeBytes(path("ROZAV.INI"), content);
+        writeFile(path("ROZAV.INI"), content);
     InitGlobal("ROZAV.INI", folder->path());
     const Globals& g = globals();
     QCOMPARE(g.CustName, QString());
@@ -316,8 +311,8 @@ void SettingsTest::initGlobalLogSizes_data() {
 void SettingsTest::initGlobalLogSizes() {
     QFETCH(int, logSize);
     QFETCH(int, errSize);
-    writeBytes(path("ROZAV.LOG"), QByteArray(logSize, 'L'));
-    writeBytes(path("ROZAV.ERR"), QByteArray(errSize, 'E'));
+    writeFile(path("ROZAV.LOG"), QByteArray(logSize, 'L'));
+    writeFile(path("ROZAV.ERR"), QByteArray(errSize, 'E'));
     InitGlobal("ROZAV.INI", folder->path());
     QCOMPARE(QFile::exists(path("ROZAV.LOG")), logSize <= 102400);
     QCOMPARE(QFile::exists(path("ROZAV.ERR")), errSize <= 102400);
@@ -362,8 +357,8 @@ void SettingsTest::sizeLimitIsLeadingNumber() {
     QFETCH(bool, kept);
     globals().LogFile = path("ROZAV.LOG");
     globals().ErrFile = path("ROZAV.ERR");
-    writeBytes(globals().LogFile, QByteArray(size, 'L'));
-    writeBytes(globals().ErrFile, QByteArray(size, 'E'));
+    writeFile(globals().LogFile, QByteArray(size, 'L'));
+    writeFile(globals().ErrFile, QByteArray(size, 'E'));
     ChkLogSize(limit);
     QCOMPARE(QFile::exists(globals().LogFile), kept);
     QVERIFY(QFile::exists(globals().ErrFile)); // each check looks after its own log

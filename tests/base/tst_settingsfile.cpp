@@ -7,6 +7,7 @@
 #include "base/settingsfile.h"
 #include "fullfolder.h"
 #include "readonlyfolder.h"
+#include "testfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,12 +24,6 @@ QByteArray big5(const QString& text) {
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // A settings file kept by hand: a comment, a section whose name holds "]" as the second byte of
@@ -99,7 +94,7 @@ void SettingsFileTest::roundTrip_data() {
 void SettingsFileTest::roundTrip() {
     QFETCH(QString, value);
     QFETCH(QByteArray, written);
-    writeBytes(iniFile(), big5(kKeptByHand));
+    writeFile(iniFile(), big5(kKeptByHand));
 
     WriteIni(iniFile(), QStringLiteral("PARAM"), QStringLiteral("CustName"), value);
 
@@ -186,7 +181,7 @@ void SettingsFileTest::refusesAndLeavesTheFile() {
     QFETCH(QByteArray, content);
     QFETCH(QString, value);
     QFETCH(QString, reason);
-    writeBytes(iniFile(), content);
+    writeFile(iniFile(), content);
     try {
         WriteIni(iniFile(), QStringLiteral("PARAM"), QStringLiteral("CustName"), value);
         QFAIL("written");
@@ -202,7 +197,7 @@ void SettingsFileTest::refusesAMissingOrHugeFile() {
     QVERIFY(!QFile::exists(iniFile())); // a missing file is not made
 
     const QByteArray huge = "[PARAM]\r\n" + QByteArray(kMaxSettingsBytes, ';');
-    writeBytes(iniFile(), huge);
+    writeFile(iniFile(), huge);
     try {
         WriteIni(iniFile(), QStringLiteral("PARAM"), QStringLiteral("CustName"), "a");
         QFAIL("written");
@@ -247,7 +242,7 @@ void SettingsFileTest::fullDiskKeepsTheFile() {
 }
 
 void SettingsFileTest::unchangedValueLeavesTheFileAlone() {
-    writeBytes(iniFile(), big5(kKeptByHand));
+    writeFile(iniFile(), big5(kKeptByHand));
     const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5));
     {
         QFile file(iniFile());

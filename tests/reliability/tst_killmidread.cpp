@@ -15,6 +15,7 @@
 #include "recordingdialogs.h"
 #include "start/bmrozav.h"
 #include "testdatabase.h"
+#include "testfiles.h"
 #include "vouchers/voucherstore.h"
 
 #include <QApplication>
@@ -123,12 +124,6 @@ public:
     }
 
 private:
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
     // The day's orders and the records already in ORN_TK: a staff coupon entered by hand
     // on the business date and a gift voucher of the day before, which the read leaves.
     void seed() {

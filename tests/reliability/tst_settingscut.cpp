@@ -11,6 +11,7 @@
 #include "recordingdialogs.h"
 #include "start/bmrozav.h"
 #include "testdatabase.h"
+#include "testfiles.h"
 #include "workstation/fmrozav.h"
 #include "workstationfixture.h"
 
@@ -21,12 +22,6 @@
 #include <QTest>
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The lead bytes a cut can leave: the ends of the code page's lead-byte range, the first and
 // last of the standard Big5 characters, and the user-defined ranges below and above them.
@@ -80,10 +75,10 @@ private slots:
     void everyCompleteKeyIsRead() {
         QFETCH(QByteArray, lastLine);
         QFETCH(QString, corpName);
-        writeBytes(iniFile(),
-                   Big5::fromUnicode(QStringLiteral("[PARAM]\r\nCustName=歐恩餐廳\r\n"
-                                                    "DefUserID=C01\r\nCalendar=YYYY/MM/DD\r\n")) +
-                       lastLine);
+        writeFile(iniFile(),
+                  Big5::fromUnicode(QStringLiteral("[PARAM]\r\nCustName=歐恩餐廳\r\n"
+                                                   "DefUserID=C01\r\nCalendar=YYYY/MM/DD\r\n")) +
+                      lastLine);
 
         QCOMPARE(ReadIni(iniFile(), QStringLiteral("PARAM"), QStringLiteral("CorpName")), corpName);
         QCOMPARE(ReadIni(iniFile(), QStringLiteral("PARAM"), QStringLiteral("CustName")),
@@ -110,11 +105,11 @@ private slots:
         db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                "('OPDATE', '2024/05/06'), ('OUTLET', '001'), "
                                "('HS_DBSource', '10.1.2.3')"));
-        writeBytes(iniFile(),
-                   Big5::fromUnicode(QStringLiteral("[PARAM]\r\nGCNT=") + db.connectionString() +
-                                     QStringLiteral("\r\nUploadCodeOffset=3\r\n"
-                                                    "CustName=歐恩示範門市")) +
-                       lead);
+        writeFile(iniFile(),
+                  Big5::fromUnicode(QStringLiteral("[PARAM]\r\nGCNT=") + db.connectionString() +
+                                    QStringLiteral("\r\nUploadCodeOffset=3\r\n"
+                                                   "CustName=歐恩示範門市")) +
+                      lead);
         FakePlatform fakes;
         RecordingDialogs dialogs;
 

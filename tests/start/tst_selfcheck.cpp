@@ -9,6 +9,7 @@
 #include "fakeplatform.h"
 #include "start/selfcheck.h"
 #include "testdatabase.h"
+#include "testfiles.h"
 #include "vouchers/voucherstore.h"
 
 #include <QDir>
@@ -19,12 +20,6 @@
 #include <QTest>
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A loopback port nothing listens on: the first one, reserved and never served here.
 constexpr int kClosedPort = 1;
@@ -62,7 +57,7 @@ class SelfCheckTest : public QObject {
                QStringLiteral(";Password=s3cret-pw\r\nBatchKeyCode=WJOV\r\n"
                               "GCNTPasswordHint=hint-pw\r\nUploadCodeOffset=3\r\n");
     }
-    void writeSettings(const QString& text) { writeBytes(iniFile(), Big5::fromUnicode(text)); }
+    void writeSettings(const QString& text) { writeFile(iniFile(), Big5::fromUnicode(text)); }
 
     QList<CheckItem> check(bool online = false) {
         CheckOptions options;
@@ -200,13 +195,13 @@ void SelfCheckTest::badSettingsFileBlocks() {
     QFETCH(QString, reason);
     const QString good = settings();
     if (fileKind == "utf8")
-        writeBytes(iniFile(), good.toUtf8());
+        writeFile(iniFile(), good.toUtf8());
     else if (fileKind == "cut")
-        writeBytes(iniFile(), Big5::fromUnicode(good + "CorpName=歐").chopped(1));
+        writeFile(iniFile(), Big5::fromUnicode(good + "CorpName=歐").chopped(1));
     else if (fileKind == "binary")
-        writeBytes(iniFile(), Big5::fromUnicode(good) + QByteArray(16, '\0'));
+        writeFile(iniFile(), Big5::fromUnicode(good) + QByteArray(16, '\0'));
     else if (fileKind == "huge")
-        writeBytes(iniFile(), Big5::fromUnicode(good) + QByteArray(kMaxSettingsBytes, ';'));
+        writeFile(iniFile(), Big5::fromUnicode(good) + QByteArray(kMaxSettingsBytes, ';'));
     else if (fileKind == "missing")
         QFile::remove(iniFile());
     else if (fileKind == "twice")
@@ -330,7 +325,7 @@ void SelfCheckTest::catalogueNamesItsKind() {
         }
         QSqlDatabase::removeDatabase(path);
     } else if (source.isEmpty()) {
-        writeBytes(path, "Msg,MsgID\r\n");
+        writeFile(path, "Msg,MsgID\r\n");
     } else {
         QVERIFY(QFile::copy(source, path));
     }

@@ -3,6 +3,7 @@
 #include "base/big5.h"
 #include "base/settings.h"
 #include "start/settingscommands.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,12 +11,6 @@
 #include <QTextStream>
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -49,7 +44,7 @@ private slots:
     void init() {
         output.clear();
         errors.clear();
-        writeBytes(iniFile(), Big5::fromUnicode(kSettings));
+        writeFile(iniFile(), Big5::fromUnicode(kSettings));
     }
 
     void shownValue_data() {
@@ -109,7 +104,7 @@ private slots:
     }
 
     void printsUtf8FileWithWarning() {
-        writeBytes(iniFile(), kSettings.toUtf8());
+        writeFile(iniFile(), kSettings.toUtf8());
         QVERIFY(printSettings(iniFile(), out, err));
         QVERIFY(output.contains(QStringLiteral("CustName=歐恩許功蓋\n")));
         QVERIFY(!output.contains("s3cret"));
@@ -117,7 +112,7 @@ private slots:
     }
 
     void refusesToPrintWhatIsNoSettingsFile() {
-        writeBytes(iniFile(), QByteArray("\x00\x01\x02", 3));
+        writeFile(iniFile(), QByteArray("\x00\x01\x02", 3));
         QVERIFY(!printSettings(iniFile(), out, err));
         QVERIFY(errors.contains(QStringLiteral("不是設定檔")));
         QVERIFY(!printSettings(folder.filePath("NONE.INI"), out, err));
@@ -154,14 +149,14 @@ private slots:
     // Every line that holds a secret is masked, whatever its key or comment mark; a lone CR
     // ends a line as CR LF and LF do, so nothing after it rides along unmasked.
     void printsEveryLineWithASecretMasked() {
-        writeBytes(iniFile(),
-                   Big5::fromUnicode(QStringLiteral(
-                       "[PARAM]\r\n"
-                       ";GCNT=Provider=SQLOLEDB;Password=s3cretA\r\n"
-                       "GCNT_OLD=Provider=SQLOLEDB;PWD=s3cretB\n"
-                       "# BatchKeyCode=s3cretC\r"
-                       "CustName=歐恩\rBatchKeyCode=s3cretD;x\r\n"
-                       "GCNT=Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=s3cretEP\"\r\n")));
+        writeFile(iniFile(),
+                  Big5::fromUnicode(QStringLiteral(
+                      "[PARAM]\r\n"
+                      ";GCNT=Provider=SQLOLEDB;Password=s3cretA\r\n"
+                      "GCNT_OLD=Provider=SQLOLEDB;PWD=s3cretB\n"
+                      "# BatchKeyCode=s3cretC\r"
+                      "CustName=歐恩\rBatchKeyCode=s3cretD;x\r\n"
+                      "GCNT=Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=s3cretEP\"\r\n")));
         QVERIFY(printSettings(iniFile(), out, err));
         QCOMPARE(output,
                  QStringLiteral("[PARAM]\n"

@@ -6,6 +6,7 @@
 #include "fakeplatform.h"
 #include "recordingdialogs.h"
 #include "start/bmrozav.h"
+#include "testfiles.h"
 #include "workstation/fmrozav.h"
 #include "workstationfixture.h"
 
@@ -17,12 +18,6 @@
 #include <QTest>
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A copy of the program in a folder of its own, started as a real process. Each copy gets a
 // session of its own (runtime folder) unless it is given the one of another copy.
@@ -130,8 +125,8 @@ void StartupTest::filesComeFromProgramFolder() {
     QTemporaryDir workingFolder;
     const QString programLog = QDir(copy.folder()).filePath("ROZAV.LOG");
     const QString otherLog = QDir(workingFolder.path()).filePath("ROZAV.LOG");
-    writeBytes(programLog, QByteArray(102401, 'L'));
-    writeBytes(otherLog, QByteArray(102401, 'L'));
+    writeFile(programLog, QByteArray(102401, 'L'));
+    writeFile(otherLog, QByteArray(102401, 'L'));
     copy.start(workingFolder.path());
     // The size check at start deletes the program folder's oversized trace log.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(programLog).size() < 102401, 30000);
@@ -149,8 +144,8 @@ void StartupTest::windowOpensOnNamedDataFolder() {
     QVERIFY(QDir(workingFolder.path()).mkdir("data"));
     const QString programLog = QDir(copy.folder()).filePath("ROZAV.LOG");
     const QString dataLog = QDir(workingFolder.path()).filePath("data/ROZAV.LOG");
-    writeBytes(programLog, QByteArray(102401, 'L'));
-    writeBytes(dataLog, QByteArray(102401, 'L'));
+    writeFile(programLog, QByteArray(102401, 'L'));
+    writeFile(dataLog, QByteArray(102401, 'L'));
     copy.start(workingFolder.path(), {QStringLiteral("--data-folder"), QStringLiteral("data")});
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dataLog).size() < 102401, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy.lockFile()), 30000);
