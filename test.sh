@@ -2,7 +2,7 @@
 # Installs what is missing, builds, starts the PostgreSQL server the integration tests need,
 # and runs every test; then runs every test again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), and gives each fuzz target a short run.
-# Ends with a summary of the three stages.
+# Ends with a summary of the three stages, also when one of them fails (the exit status is then 1).
 #   ROZAV_QUICK=1 ./test.sh        only the first stage, for a quick check while developing
 #   ROZAV_FUZZ_RUNS=n ./test.sh    executions per fuzz target (default 2000)
 set -euo pipefail
@@ -24,6 +24,7 @@ if ! scripts/pg-test-server.sh status; then
 fi
 export QT_QPA_PLATFORM=offscreen
 
+failed=() # the stages that failed: the stages after one still run, and the summary tells all
 # Runs the suite in the build folder given; its log stays there for the summary.
 run_tests() {
   ctest --test-dir "$1" --output-on-failure -j"$(nproc)" 2>&1 | tee "$1/ctest.log"
@@ -36,13 +37,13 @@ tests_passed() {
 stage_time() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
 start=$SECONDS
-run_tests build
+run_tests build || failed+=("tests")
 normal_time=$((SECONDS - start))
 summary=("tests" "$(tests_passed build) ($(stage_time $normal_time))")
 
 if [ "$quick" != 1 ]; then
   start=$SECONDS
-  scripts/build.sh build-asan -DROZAV_SANITIZE=ON
+  scripts/build.sh build-asan -DROZAV_SANITIZE=ON || failed+=("build with ASan+UBSan")
   asan_build_time=$((SECONDS - start))
   # Every report goes to a file of its own, so one from a program a test starts, whose output
   # the test may swallow, is counted too. The suppressions name only faults of the libraries the
@@ -65,16 +66,16 @@ if [ "$quick" != 1 ]; then
     echo "Sanitizer reports in $reports:" >&2
     find "$reports" -type f -exec head -n 40 {} + >&2
   fi
-  [ "$status" -eq 0 ] && [ "$findings" -eq 0 ] || exit 1
+  [ "$status" -eq 0 ] && [ "$findings" -eq 0 ] || failed+=("tests under ASan+UBSan")
   summary+=("tests under ASan+UBSan" "$(tests_passed build-asan), $findings sanitizer findings \
 ($(stage_time $asan_build_time) build, $(stage_time $asan_time) run)")
 
   start=$SECONDS
   mkdir -p build-fuzz
-  fuzz/run.sh "$fuzz_runs" | tee build-fuzz/run.log
+  fuzz/run.sh "$fuzz_runs" | tee build-fuzz/run.log || failed+=("fuzzing")
   fuzz_time=$((SECONDS - start))
   read -r targets executions crashes < <(awk '$1 ~ /^fuzz_/ { n++ }
-    $1 == "total" { print n, $2, $3 }' build-fuzz/run.log)
+    $1 == "total" { print n, $2, $3 }' build-fuzz/run.log) || true
   summary+=("fuzzing, $fuzz_runs runs a target"
     "$targets targets, $executions executions, $crashes crashes ($(stage_time $fuzz_time))")
 fi
@@ -82,3 +83,8 @@ fi
 echo
 echo "Summary"
 printf '  %-30s %s\n' "${summary[@]}"
+if [ ${#failed[@]} -gt 0 ]; then
+  stages=$(printf '%s, ' "${failed[@]}")
+  printf '  %-30s %s\n' "failed" "${stages%, }"
+  exit 1
+fi
