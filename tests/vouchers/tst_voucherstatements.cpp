@@ -152,6 +152,72 @@ private slots:
         QTEST(Dialect(kind).sessionLimitStatements(), "expected");
     }
 
+    // The read's write as each kind begins and ends it. SQL Server's is sent to no server in
+    // these tests, so its texts are held here.
+    void lockedWrite_data() {
+        QTest::addColumn<DatabaseKind>("kind");
+        QTest::addColumn<QStringList>("begin");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("rollback");
+        const QStringList sqlServer{
+            "BEGIN TRANSACTION",
+            "DECLARE @granted int; EXEC @granted = sp_getapplock @Resource = 'ROZAV ORN_TK read', "
+            "@LockMode = 'Exclusive', @LockOwner = 'Transaction', @LockTimeout = 60000; IF "
+            "@granted < 0 RAISERROR('ORN_TK read lock not granted', 16, 1)"};
+        QTest::newRow("SQL Server") << DatabaseKind::SqlServer << sqlServer << "COMMIT TRANSACTION"
+                                    << "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION";
+        QTest::newRow("other server") << DatabaseKind::Other << sqlServer << "COMMIT TRANSACTION"
+                                      << "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION";
+        QTest::newRow("PostgreSQL")
+            << DatabaseKind::PostgreSql
+            << QStringList{"BEGIN", "SELECT pg_advisory_xact_lock(hashtext('ROZAV ORN_TK read'))"}
+            << "COMMIT"
+            << "ROLLBACK";
+        QTest::newRow("SQLite") << DatabaseKind::Sqlite << QStringList{"BEGIN IMMEDIATE"}
+                                << "COMMIT"
+                                << "ROLLBACK";
+    }
+    void lockedWrite() {
+        QFETCH(DatabaseKind, kind);
+        const Dialect dialect(kind);
+        QVERIFY(dialect.locksWrites());
+        QTEST(dialect.lockedBeginStatements(QStringLiteral("ROZAV ORN_TK read"), 60000), "begin");
+        QTEST(dialect.commitSql(), "commit");
+        QTEST(dialect.rollbackSql(), "rollback");
+        QCOMPARE(dialect.abortsTransactionOnFailure(), kind == DatabaseKind::PostgreSql);
+    }
+
+    // Access and Oracle send each statement alone, as they always have.
+    void unlockedWrite_data() {
+        QTest::addColumn<DatabaseKind>("kind");
+        QTest::newRow("Access") << DatabaseKind::Access;
+        QTest::newRow("Oracle") << DatabaseKind::Oracle;
+    }
+    void unlockedWrite() {
+        QFETCH(DatabaseKind, kind);
+        QVERIFY(!Dialect(kind).locksWrites());
+        QCOMPARE(Dialect(kind).indexCatalogueSql(QStringLiteral("ORN_TK")), QString());
+    }
+
+    void indexCatalogue_data() {
+        QTest::addColumn<DatabaseKind>("kind");
+        QTest::addColumn<QString>("expected");
+        const QString sqlServer =
+            "SELECT name FROM sys.indexes WHERE object_id = OBJECT_ID('ORN_TK')";
+        QTest::newRow("SQL Server") << DatabaseKind::SqlServer << sqlServer;
+        QTest::newRow("other server") << DatabaseKind::Other << sqlServer;
+        QTest::newRow("PostgreSQL")
+            << DatabaseKind::PostgreSql
+            << "SELECT indexname FROM pg_indexes WHERE tablename = 'orn_tk'";
+        QTest::newRow("SQLite")
+            << DatabaseKind::Sqlite
+            << "SELECT name FROM sqlite_master WHERE type = 'index' AND lower(tbl_name) = 'orn_tk'";
+    }
+    void indexCatalogue() {
+        QFETCH(DatabaseKind, kind);
+        QTEST(Dialect(kind).indexCatalogueSql(QStringLiteral("ORN_TK")), "expected");
+    }
+
     void statementTexts_data() {
         QTest::addColumn<QString>("built");
         QTest::addColumn<QString>("expected");
