@@ -20,10 +20,10 @@ const QString kStaffCouponGroupsSql =
 QList<OrderItemSum> itemSums(Connection& cnt, const QString& sql, const QString& nameField) {
     QList<OrderItemSum> sums;
     for (ResultSet groups = cnt.query(sql); !groups.eof(); groups.moveNext()) {
-        const QVariant sum = groups.value(QStringLiteral("TAmt"));
+        const QVariant value = groups.value(QStringLiteral("TAmt"));
+        const std::optional<Money> sum = value.isNull() ? Money() : Money::fromDatabase(value);
         sums.append({fieldText(groups.value(QStringLiteral("refcheckno"))),
-                     fieldText(groups.value(nameField)),
-                     sum.isNull() ? Money() : Money::fromDatabase(sum), sum.toString()});
+                     fieldText(groups.value(nameField)), sum, sum ? QString() : value.toString()});
     }
     return sums;
 }
@@ -67,8 +67,8 @@ Money openGiftVoucherTotal(Connection& cnt) {
 QList<OrderItemSum> openStaffCouponTotals(Connection& cnt) {
     QList<OrderItemSum> sums;
     for (ResultSet rows = cnt.query(openStaffCouponTotalsSql()); !rows.eof(); rows.moveNext()) {
-        const Money sum = amountOfUnits(rows.value(2));
-        sums.append({fieldText(rows.value(0)), fieldText(rows.value(1)), sum, sum.toString()});
+        sums.append({fieldText(rows.value(0)), fieldText(rows.value(1)),
+                     amountOfUnits(rows.value(2)), QString()});
     }
     return sums;
 }

@@ -21,7 +21,7 @@ struct OrderItemSum {
     // None when the database's sum is no number, or one beyond the money column's range; 0 for
     // items without an amount.
     std::optional<Money> sum;
-    QString sumText; // the sum as the database gave it, to say why it is none
+    QString sumText; // when there is none: the sum as the database gave it, to say why
 };
 
 // By bill, then name.
