@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -518,14 +519,20 @@ private slots:
     // round to another number is stored, and the vouchers beside them are read as ever.
     void amountsBeyondTheMoneyColumnAreRefused_data() {
         QTest::addColumn<QString>("amount");
-        QTest::newRow("-1e15") << "-1000000000000000";
-        QTest::newRow("1e15") << "1000000000000000";
-        QTest::newRow("-1e20") << "-1e20";
-        QTest::newRow("1e20") << "1e20";
-        QTest::newRow("two groups summing past the range") << "-600000000000000";
+        QTest::addColumn<QString>("told"); // in the error log, a pattern
+        // The sum as the database gave it, each kind writing it in its own way.
+        const QString refused = QStringLiteral(
+            "帳單 B000000002 的金額未寫入上傳檔: \\S+ 不是數字，或超出金額欄位的範圍");
+        QTest::newRow("-1e15") << "-1000000000000000" << refused;
+        QTest::newRow("1e15") << "1000000000000000" << refused;
+        QTest::newRow("-1e20") << "-1e20" << refused;
+        QTest::newRow("1e20") << "1e20" << refused;
+        QTest::newRow("two groups summing past the range")
+            << "-600000000000000" << QStringLiteral("金額超出範圍 \\(");
     }
     void amountsBeyondTheMoneyColumnAreRefused() {
         QFETCH(QString, amount);
+        QFETCH(QString, told);
         // A POS whose amounts are not bounded as the fixture's are.
         if (db->kind() == TestDatabase::Kind::PostgreSQL)
             db->exec(QStringLiteral("ALTER TABLE ORDERI ALTER COLUMN amt TYPE numeric"));
@@ -557,7 +564,7 @@ private slots:
                      qPrintable(stored->toString()));
         }
         QCOMPARE(errorLog().count(QStringLiteral("處理程序: (fmROZAV_GetOrder)")), 1);
-        QVERIFY(errorLog().contains(QStringLiteral("金額")));
+        QVERIFY2(errorLog().contains(QRegularExpression(told)), qPrintable(errorLog()));
     }
 
     // --- A database that goes away ---------------------------------------------------------
