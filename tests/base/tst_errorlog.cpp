@@ -7,6 +7,7 @@
 #include "base/globals.h"
 #include "fakeplatform.h"
 #include "recordingdialogs.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,10 +122,7 @@ void ErrorLogTest::numberForms() {
 }
 
 void ErrorLogTest::entriesAreAppended() {
-    QFile existing(globals().ErrFile);
-    QVERIFY(existing.open(QIODevice::WriteOnly));
-    existing.write("earlier\r\n");
-    existing.close();
+    writeFile(globals().ErrFile, "earlier\r\n");
     ErrLog("First", Failure{1, "a"});
     ErrLog("Second", Failure{2, "b"});
     const QString text = Big5::toUnicode(fileBytes(globals().ErrFile));
@@ -235,10 +233,7 @@ void ErrorLogTest::valuesCannotAddLines() {
 void ErrorLogTest::logThatIsALinkIsRefused() {
 #ifdef Q_OS_UNIX
     const QString victim = folder->filePath("victim");
-    QFile target(victim);
-    QVERIFY(target.open(QIODevice::WriteOnly));
-    target.write("theirs\n");
-    target.close();
+    writeFile(victim, "theirs\n");
     QVERIFY(QFile::link(victim, globals().ErrFile));
     QVERIFY(QFile::link(folder->filePath("not-yet"), globals().LogFile));
 

@@ -132,10 +132,7 @@ private slots:
             bytes.replace(0, 64, QByteArray(64, 'x'));
         else
             bytes.truncate(keep);
-        QFile damaged(globals().ProgramFolder + QStringLiteral("/IDMSG.MDB"));
-        QVERIFY(damaged.open(QIODevice::WriteOnly));
-        damaged.write(bytes);
-        damaged.close();
+        writeFile(globals().ProgramFolder + QStringLiteral("/IDMSG.MDB"), bytes);
 
         FakePlatform platform;
         RecordingDialogs dialogs;
@@ -295,10 +292,8 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     void writeSettings(const QString& line) {
-        QFile file(globals().IniFile);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            Big5::fromUnicode(QStringLiteral("[PARAM]\r\n") + line + QStringLiteral("\r\n")));
+        writeFile(globals().IniFile,
+                  Big5::fromUnicode(QStringLiteral("[PARAM]\r\n") + line + QStringLiteral("\r\n")));
     }
     QString errorLog() const { return Big5::toUnicode(contents(globals().ErrFile)); }
 

@@ -13,6 +13,7 @@
 #include "recordingdialogs.h"
 #include "start/bmrozav.h"
 #include "testdatabase.h"
+#include "testfiles.h"
 #include "workstation/fmrozav.h"
 #include "workstationfixture.h"
 
@@ -70,9 +71,8 @@ class SecretsTest : public QObject {
     // The settings file: the connection string, and the key that decodes the batch key.
     void writeSettings(const QString& connectionString) {
         QVERIFY(Big5::fromUnicode(connectionString).size() <= 127);
-        QFile ini(filePath(QStringLiteral("ROZAV.INI")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(Big5::fromUnicode(QStringLiteral("[PARAM]\r\nGCNT=") + connectionString +
+        writeFile(filePath(QStringLiteral("ROZAV.INI")),
+                  Big5::fromUnicode(QStringLiteral("[PARAM]\r\nGCNT=") + connectionString +
                                     QStringLiteral("\r\nDefUserID=C01\r\nUploadCodeOffset=3\r\n"
                                                    "BatchKeyCode=") +
                                     kBatchKeyCode + QStringLiteral("\r\n")));

@@ -12,6 +12,7 @@
 #include "privatepgserver.h"
 #include "recordingdialogs.h"
 #include "testdatabase.h"
+#include "testfiles.h"
 #include "vouchergridcells.h"
 #include "vouchers/voucherstore.h"
 #include "widgets/editinggrid.h"
@@ -87,10 +88,7 @@ private slots:
         setUpWorkstation(TestDatabase::Kind::PostgreSQL, kBusinessDate);
         globals().UserID = QStringLiteral("C01");
         globals().LoginWS = QStringLiteral("WS01");
-        QFile ini(globals().IniFile);
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[PARAM]\r\nUploadCodeOffset=17\r\n");
-        ini.close();
+        writeFile(globals().IniFile, "[PARAM]\r\nUploadCodeOffset=17\r\n");
         QVERIFY(VoucherStore(sharedConnection()).createTable());
         db->exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES "
                                 "('OUTLET', '001'), ('HS_DBSource', '10.1.2.3')"));

@@ -8,6 +8,7 @@
 #include "fullfolder.h"
 #include "loopbackhost.h"
 #include "testdatabase.h"
+#include "testfiles.h"
 #include "vouchers/voucherstore.h"
 
 #include <QElapsedTimer>
@@ -54,9 +55,8 @@ public:
 
     // The settings file naming this database, unless `connection` names another.
     void writeSettings(const QString& extraLines, const QString& connection = QString()) {
-        QFile ini(programFolder.filePath(QStringLiteral("ROZAV.INI")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(Big5::fromUnicode(QStringLiteral("[PARAM]\r\nGCNT=") +
+        writeFile(iniFile(),
+                  Big5::fromUnicode(QStringLiteral("[PARAM]\r\nGCNT=") +
                                     (connection.isEmpty() ? db.connectionString() : connection) +
                                     QStringLiteral("\r\nUploadCodeOffset=3\r\n") + extraLines));
     }
@@ -69,12 +69,6 @@ public:
     }
 
     QString iniFile() const { return programFolder.filePath(QStringLiteral("ROZAV.INI")); }
-
-    void writeSettingsBytes(const QByteArray& bytes) {
-        QFile ini(iniFile());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(ini.write(bytes), bytes.size());
-    }
 
     QByteArray settingsBytes() const {
         QFile ini(iniFile());
@@ -830,7 +824,8 @@ private slots:
         if (outlet == QLatin1String("demo"))
             workstation.seedDemoOutlet();
         else if (outlet == QLatin1String("utf8"))
-            workstation.writeSettingsBytes((settings + workstation.db.connectionString()).toUtf8());
+            writeFile(workstation.iniFile(),
+                      (settings + workstation.db.connectionString()).toUtf8());
         else if (outlet == QLatin1String("refusing"))
             // A port nothing listens on: the first one, reserved and never served here.
             workstation.writeSettings(QString(), QStringLiteral("Provider=PostgreSQL OLE DB "
@@ -936,10 +931,12 @@ private slots:
     // --settings shows the file as the program reads it, its secrets masked.
     void showSettings() {
         Workstation workstation;
-        workstation.writeSettingsBytes(Big5::fromUnicode(QStringLiteral(
-            "; 歐恩示範門市\r\n[PARAM]\r\nCustName=許久也\r\n"
-            "GCNT=Provider=PostgreSQL OLE DB Provider;Data Source=db;Password=s3cret-pw\r\n"
-            "BatchKeyCode=WJOV\r\nGCNTPasswordHint=hint-pw\r\n")));
+        writeFile(
+            workstation.iniFile(),
+            Big5::fromUnicode(QStringLiteral(
+                "; 歐恩示範門市\r\n[PARAM]\r\nCustName=許久也\r\n"
+                "GCNT=Provider=PostgreSQL OLE DB Provider;Data Source=db;Password=s3cret-pw\r\n"
+                "BatchKeyCode=WJOV\r\nGCNTPasswordHint=hint-pw\r\n")));
 
         const Run run = workstation.run({QStringLiteral("--settings")});
 
@@ -981,7 +978,7 @@ private slots:
         const QByteArray before = Big5::fromUnicode(
             QStringLiteral("; 門市設定\r\n[PARAM]\r\nCustName=歐恩\r\nUploadCodeOffset=3\r\n"
                            "[OTHER]\r\nUploadMode=x\r\n"));
-        workstation.writeSettingsBytes(before);
+        writeFile(workstation.iniFile(), before);
 
         const Run run = workstation.run({QStringLiteral("--set"), key, value});
 
@@ -1022,7 +1019,7 @@ private slots:
         Workstation workstation;
         const QByteArray before =
             Big5::fromUnicode(QStringLiteral("[PARAM]\r\nCustName=歐恩\r\nUploadCodeOffset=3\r\n"));
-        workstation.writeSettingsBytes(before);
+        writeFile(workstation.iniFile(), before);
         const QStringList filesBefore = QDir(workstation.programFolder.path()).entryList();
 
         const Run run = workstation.run({QStringLiteral("--set"), key, value});
@@ -1037,8 +1034,8 @@ private slots:
     // rename its file, then reads that file, so both values land every time.
     void setAtOnce() {
         Workstation workstation;
-        workstation.writeSettingsBytes(
-            Big5::fromUnicode(QStringLiteral("[PARAM]\r\nCustName=歐恩\r\n")));
+        writeFile(workstation.iniFile(),
+                  Big5::fromUnicode(QStringLiteral("[PARAM]\r\nCustName=歐恩\r\n")));
         for (int round = 1; round <= 30; ++round) {
             const QString value = QString::number(round);
             QProcess first;

@@ -9,6 +9,7 @@
 #include "recordingdialogs.h"
 #include "start/bmrozav.h"
 #include "testdatabase.h"
+#include "testfiles.h"
 #include "vouchergridcells.h"
 #include "widgets/editinggrid.h"
 #include "workstation/fmrozav.h"
@@ -62,11 +63,9 @@ private slots:
                  "'2024-05-05 00:00:00')",
              })
             db.exec(QString::fromUtf8(sql));
-        QFile ini(QDir(programFolder.path()).filePath(QStringLiteral("ROZAV.INI")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(Big5::fromUnicode(QStringLiteral("[PARAM]\r\nGCNT=") + db.connectionString() +
+        writeFile(QDir(programFolder.path()).filePath(QStringLiteral("ROZAV.INI")),
+                  Big5::fromUnicode(QStringLiteral("[PARAM]\r\nGCNT=") + db.connectionString() +
                                     QStringLiteral("\r\nUploadCodeOffset=3\r\n")));
-        ini.close();
 
         FakePlatform fakes;
         RecordingDialogs dialogs;

@@ -221,11 +221,9 @@ private slots:
         LoopbackHost host;
         host.answer(hostStatus, hostStatus == 200 ? "OK" : "Internal Server Error");
         setUpWorkstation(TestDatabase::Kind::SQLite, QStringLiteral("2024/05/06"));
-        QFile ini(globals().IniFile);
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[PARAM]\r\nUploadCodeOffset=3\r\nUploadTimeout=3\r\nUploadMode=" +
-                  mode.toLatin1() + "\r\n");
-        ini.close();
+        writeFile(globals().IniFile,
+                  "[PARAM]\r\nUploadCodeOffset=3\r\nUploadTimeout=3\r\nUploadMode=" +
+                      mode.toLatin1() + "\r\n");
         db->exec("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('HS_DBSource', '" +
                  host.address() + "')");
         fakes->desktop->browserOpens = browserOpens;
