@@ -5,7 +5,8 @@
 
 // Code page 950 (Big5) at every file boundary: settings file, logs, byte-width fields. The
 // conversion is the system's own, with the same bytes on both: iconv on POSIX systems
-// (platform_posix.cpp), code page 950 on Windows (platform_windows.cpp).
+// (platform_posix.cpp), code page 950 on Windows (platform_windows.cpp); ASCII, the same in both,
+// goes through as it is (platform/big5.cpp).
 namespace Big5 {
 // Characters with no Big5 form become '?'; the conversion never fails.
 QByteArray fromUnicode(const QString& text);

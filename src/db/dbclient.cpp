@@ -291,6 +291,15 @@ int Connection::execute(const QString& sql) {
     return send(sql, false).numRowsAffected();
 }
 
+qint64 Connection::insertRowId(const QString& sql) {
+    const QVariant id = send(sql, false).lastInsertId();
+    bool ok = false;
+    const qint64 rowId = id.toLongLong(&ok);
+    if (!ok)
+        throw Failure{-2147217900, QStringLiteral("資料庫未傳回新記錄的序號: ") + sql.left(80)};
+    return rowId;
+}
+
 void Connection::beginStatementSavepoints() {
     execute(QStringLiteral("SAVEPOINT ") + kStepSavepoint);
     savepointEach = true;

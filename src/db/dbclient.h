@@ -108,6 +108,9 @@ public:
 
     ResultSet query(const QString& sql); // a statement that returns rows
     int execute(const QString& sql);     // a statement that changes rows: rows affected
+    // An insert of one row into a table keyed by SQLite's row id: the id the row was given, as
+    // the database reports it for this very statement. Throws Failure as execute() does.
+    qint64 insertRowId(const QString& sql);
     // A statement that returns rows, each handed to `take` as the driver fetches it: nothing of
     // the answer is held but what `take` keeps. Throws Failure as query() does.
     void eachRow(const QString& sql, const std::function<void(const FetchedRow&)>& take);

@@ -187,7 +187,9 @@ Dialect::KeyedInsert Dialect::keyedInsert(const QString& keyColumn) const {
         return {QStringLiteral("SET NOCOUNT ON; "),
                 QStringLiteral("; SELECT SCOPE_IDENTITY() AS New") + keyColumn,
                 {}};
-    if (hasOwnTable())
+    if (databaseKind == DatabaseKind::Sqlite)
+        return {{}, {}, {}, true};
+    if (databaseKind == DatabaseKind::PostgreSql)
         return {{}, QStringLiteral("RETURNING ") + keyColumn, {}};
     return {{}, {}, QStringLiteral("SELECT @@IDENTITY AS 'New") + keyColumn + QStringLiteral("' ")};
 }

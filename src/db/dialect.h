@@ -62,12 +62,15 @@ public:
     // cannot leave a stored row reported as lost. SQL Server refuses a plain OUTPUT clause on a
     // table with an enabled trigger: the insert and SCOPE_IDENTITY(), the identity this very
     // statement gave in this scope whatever a trigger inserts elsewhere, go as one batch, counts
-    // switched off so the number is the batch's first answer. Access and Oracle keep the
-    // separate question they have always been sent.
+    // switched off so the number is the batch's first answer. SQLite runs a RETURNING clause
+    // as a trigger, which makes every insert keep a journal of the pages it changes: there the
+    // key is the row id, and the row id the insert reports of itself costs nothing. Access and
+    // Oracle keep the separate question they have always been sent.
     struct KeyedInsert {
-        QString before;   // sent ahead of the insert, in its batch
-        QString after;    // sent after it, in its batch; its answer is the key
-        QString keyQuery; // where nothing goes in the batch: asked after the insert
+        QString before;     // sent ahead of the insert, in its batch
+        QString after;      // sent after it, in its batch; its answer is the key
+        QString keyQuery;   // where nothing goes in the batch: asked after the insert
+        bool rowId = false; // the key is the row id the insert reports (Connection::insertRowId)
     };
     KeyedInsert keyedInsert(const QString& keyColumn) const;
 

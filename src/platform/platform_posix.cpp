@@ -144,19 +144,22 @@ public:
     size_t convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft) {
         return iconv(handle, &in, &inLeft, &out, &outLeft);
     }
+    // Forgets anything a conversion that stopped early left behind.
+    void reset() { iconv(handle, nullptr, nullptr, nullptr, nullptr); }
 
 private:
     iconv_t handle;
 };
 
 // Runs iconv over the whole input; `onInvalid` steps over an unconvertible sequence and
-// writes what stands for it.
+// writes what stands for it. A converter is kept per thread: opening one costs more than most
+// of the texts it converts.
 template <typename OnInvalid>
-QByteArray run(const char* to, const char* from, QByteArray input, OnInvalid onInvalid) {
-    Converter converter(to, from);
+QByteArray run(Converter& converter, QByteArray input, OnInvalid onInvalid) {
     QByteArray output;
     if (!converter.valid() || input.isEmpty())
         return output;
+    converter.reset();
     char* in = input.data();
     size_t inLeft = size_t(input.size());
     QByteArray buffer(int(inLeft) * 4 + 16, Qt::Uninitialized);
@@ -178,10 +181,11 @@ QByteArray run(const char* to, const char* from, QByteArray input, OnInvalid onI
 
 } // namespace
 
-namespace Big5 {
+namespace os {
 
-QByteArray fromUnicode(const QString& text) {
-    return run("CP950", "UTF-8", text.toUtf8(), [](char*& in, size_t& inLeft, QByteArray& out) {
+QByteArray big5FromUnicode(const QString& text) {
+    thread_local Converter toBig5("CP950", "UTF-8");
+    return run(toBig5, text.toUtf8(), [](char*& in, size_t& inLeft, QByteArray& out) {
         // Skip one whole UTF-8 character and write '?' for it.
         const auto lead = static_cast<unsigned char>(*in);
         size_t length = lead < 0x80    ? 1
@@ -196,22 +200,22 @@ QByteArray fromUnicode(const QString& text) {
     });
 }
 
-QString toUnicode(const QByteArray& bytes) {
-    const QByteArray utf8 =
-        run("UTF-8", "CP950", bytes, [](char*& in, size_t& inLeft, QByteArray& out) {
-            // iconv calls a lone last byte of the user-defined lead ranges (81-A0, FA-FE)
-            // invalid, not incomplete; it is a character cut off all the same.
-            const auto byte = static_cast<unsigned char>(*in);
-            const bool cutLeadByte = inLeft == 1 && byte >= 0x81 && byte <= 0xFE;
-            ++in;
-            --inLeft;
-            if (!cutLeadByte)
-                out.append("\xEF\xBF\xBD");
-        });
+QString big5ToUnicode(const QByteArray& bytes) {
+    thread_local Converter fromBig5("UTF-8", "CP950");
+    const QByteArray utf8 = run(fromBig5, bytes, [](char*& in, size_t& inLeft, QByteArray& out) {
+        // iconv calls a lone last byte of the user-defined lead ranges (81-A0, FA-FE)
+        // invalid, not incomplete; it is a character cut off all the same.
+        const auto byte = static_cast<unsigned char>(*in);
+        const bool cutLeadByte = inLeft == 1 && byte >= 0x81 && byte <= 0xFE;
+        ++in;
+        --inLeft;
+        if (!cutLeadByte)
+            out.append("\xEF\xBF\xBD");
+    });
     return QString::fromUtf8(utf8);
 }
 
-} // namespace Big5
+} // namespace os
 
 // The Access catalogue read through libmdb.
 struct AccessFile::Handles {

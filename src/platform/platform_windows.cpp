@@ -132,9 +132,9 @@ std::optional<QChar> decodePair(const char* pair) {
 
 } // namespace
 
-namespace Big5 {
+namespace os {
 
-QByteArray fromUnicode(const QString& text) {
+QByteArray big5FromUnicode(const QString& text) {
     // Big5 has no character beyond the Basic Multilingual Plane: a surrogate pair is one '?'.
     std::wstring wide;
     wide.reserve(size_t(text.size()));
@@ -155,7 +155,7 @@ QByteArray fromUnicode(const QString& text) {
     return bytes;
 }
 
-QString toUnicode(const QByteArray& bytes) {
+QString big5ToUnicode(const QByteArray& bytes) {
     QString text;
     text.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size();) {
@@ -179,7 +179,7 @@ QString toUnicode(const QByteArray& bytes) {
     return text;
 }
 
-} // namespace Big5
+} // namespace os
 
 // The Access catalogue read through the system's ODBC Access driver, as the suite's other
 // programs read it.

@@ -4,6 +4,7 @@
 // Windows. CMake builds exactly one of platform_posix.cpp and platform_windows.cpp, which gives
 // these; nothing outside the platform layer includes this header.
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -34,5 +35,9 @@ bool canOpenParallel(const QString& path);
 // Closes an open serial port so that the line settings made on it stay: Qt Serial Port puts
 // back the settings it found when it closes a port.
 bool closeKeepingLine(QSerialPort& port);
+
+// Code page 950 through the system's own conversion, as base/big5.h describes it.
+QByteArray big5FromUnicode(const QString& text);
+QString big5ToUnicode(const QByteArray& bytes);
 
 } // namespace os

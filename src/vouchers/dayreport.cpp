@@ -137,9 +137,16 @@ DayReport buildDayReport(Connection& cnt, const QString& businessDate, const Rep
     return report;
 }
 
-QList<RepeatedCoupon> repeatedCouponsOfDay(Connection& cnt, const QString& businessDate) {
-    VoucherStore store(cnt);
-    return findRepeatedCoupons(store, businessDate, store.staffCouponsOfDay(businessDate));
+QSet<qint64> recordsOfRepeatedCoupons(Connection& cnt, const QString& businessDate) {
+    QHash<Coupon, QList<qint64>> numbers;
+    for (const StoredCoupon& record : VoucherStore(cnt).couponCandidateRefsOfDay(businessDate))
+        numbers[{record.ref.company, record.ref.coupon}].append(record.rno);
+    QSet<qint64> repeated;
+    for (const QList<qint64>& records : std::as_const(numbers))
+        if (records.size() > 1)
+            for (const qint64 rno : records)
+                repeated.insert(rno);
+    return repeated;
 }
 
 DayReport buildBusinessDayReport(const QDate& otherDay) {

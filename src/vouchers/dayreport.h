@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -104,9 +105,10 @@ DayReport buildDayReport(Connection& cnt, const QString& businessDate, const Rep
 // Failure when the business date is missing or no date, or a statement fails.
 DayReport buildBusinessDayReport(const QDate& otherDay = {});
 
-// The staff coupons of the business date stored on more than one record, of any date: what the
-// staff-coupon page marks with kRepeatedCouponStatus when it lists the day.
-QList<RepeatedCoupon> repeatedCouponsOfDay(Connection& cnt, const QString& businessDate);
+// The numbers of the records, of any date, that hold a staff coupon of the business date stored
+// on more than one record (the report's repeated coupons): what the staff-coupon page marks
+// with kRepeatedCouponStatus when it lists the day.
+QSet<qint64> recordsOfRepeatedCoupons(Connection& cnt, const QString& businessDate);
 // The status a staff coupon stored on another record as well shows.
 inline const QString kRepeatedCouponStatus = QStringLiteral("券號重複使用");
 

@@ -97,10 +97,7 @@ void DayVouchers::listDay() {
 // search fails; the entry tells why the marks are missing.
 void DayVouchers::markRepeatedCoupons() {
     try {
-        QSet<qint64> repeated;
-        for (const RepeatedCoupon& coupon : repeatedCouponsOfDay(cnt, posSettings().BusinessDate))
-            for (const CouponRecord& record : coupon.records)
-                repeated.insert(record.rno);
+        const QSet<qint64> repeated = recordsOfRepeatedCoupons(cnt, posSettings().BusinessDate);
         for (int row = 0; row < staffCoupons.count(); ++row)
             if (repeated.contains(staffCoupons.at(row).rno.value_or(0)))
                 staffCoupons.setStatus(row, kRepeatedCouponStatus);

@@ -39,9 +39,10 @@ QString createTableSql(const Dialect& dialect) {
 // The indexes: the three every ORN_TK has had, then the day's listing in its order and the
 // search for the records of one coupon.
 //
-// The repeat check looks for the records of a coupon by the characters 11 to 16 of PAY_REF;
-// where the kind indexes an expression that expression itself is indexed. Elsewhere the check
-// goes by the pay code's index, as it always has.
+// The repeat check looks for the records of a coupon by the characters 11 to 16 of PAY_REF, and
+// gathers those of the day's staff coupons first; where the kind indexes an expression both
+// expressions are indexed themselves, so neither reads the whole day. Elsewhere the check goes
+// by the pay code's index, as it always has.
 QStringList indexStatements(const Dialect& dialect) {
     const QString table = dialect.indexedTable(QStringLiteral("ORN_TK"));
     QStringList statements{
@@ -54,6 +55,9 @@ QStringList indexStatements(const Dialect& dialect) {
     if (dialect.indexesExpressions())
         statements << QStringLiteral(" CREATE  INDEX IDX_ORN_TK_COUPON ON %1((SUBSTRING(PAY_REF, "
                                      "11, 6))) ")
+                          .arg(table)
+                   << QStringLiteral(" CREATE  INDEX IDX_ORN_TK_DAY_COUPON ON %1(CheckDate, "
+                                     "(UPPER(PAY_CODE)), (SUBSTRING(PAY_REF, 11, 6))) ")
                           .arg(table);
     return statements;
 }
@@ -108,6 +112,14 @@ QString dayRecordsOfKind(const QString& businessDate, const QLatin1String& payCo
 QString staffCouponsOfHistory(const Dialect& dialect) {
     return dialect.indexesExpressions() ? QStringLiteral(" where UPPER(PAY_CODE) = 'BE' ")
                                         : QStringLiteral(" where PAY_CODE = 'BE' ");
+}
+
+// Where the day's staff coupons are indexed by date, pay code and characters 11 to 16
+// (indexStatements), that index gathers them without reading the rest of the day.
+QString sharingACouponOfTheDay(const Dialect& dialect, const QString& businessDate) {
+    return staffCouponsOfHistory(dialect) + QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) in ") +
+           QStringLiteral(" ( select SUBSTRING(PAY_REF, 11, 6) from ORN_TK ") +
+           dayRecordsOfKind(businessDate, QLatin1String("BE")) + QStringLiteral(" ) ");
 }
 
 QDate dateOf(const QVariant& value) {
@@ -194,10 +206,13 @@ QString VoucherStore::dayStaffCouponsSql(const QString& businessDate) {
 QString VoucherStore::couponCandidatesSql(const Dialect& dialect, const QString& businessDate) {
     return QStringLiteral(" select RNo , CheckDate , CheckSeq , PAY_REF , ") +
            amountUnitsSql(QStringLiteral("PAY_AMT")) + QStringLiteral(" as A from ORN_TK ") +
-           staffCouponsOfHistory(dialect) + QStringLiteral(" and SUBSTRING(PAY_REF, 11, 6) in ") +
-           QStringLiteral(" ( select SUBSTRING(PAY_REF, 11, 6) from ORN_TK ") +
-           dayRecordsOfKind(businessDate, QLatin1String("BE")) + QStringLiteral(" ) ") +
+           sharingACouponOfTheDay(dialect, businessDate) +
            QStringLiteral(" order by CheckDate , CheckSeq , RNo ");
+}
+
+QString VoucherStore::couponCandidateRefsSql(const Dialect& dialect, const QString& businessDate) {
+    return QStringLiteral(" select RNo , PAY_REF from ORN_TK ") +
+           sharingACouponOfTheDay(dialect, businessDate);
 }
 
 // The other records that may hold the coupon of a stored PAY_REF: those whose characters 11 to
@@ -334,10 +349,12 @@ QList<Voucher> VoucherStore::listDay(const QString& businessDate) {
 
 qint64 VoucherStore::insertAndFetchKey(const Voucher& voucher, const Day& day) {
     const Dialect& dialect = cnt.dialect();
-    if (const QString keyQuery = dialect.keyedInsert(QStringLiteral("RNo")).keyQuery;
-        !keyQuery.isEmpty()) {
+    const Dialect::KeyedInsert key = dialect.keyedInsert(QStringLiteral("RNo"));
+    if (key.rowId)
+        return cnt.insertRowId(insertSql(voucher, day, dialect));
+    if (!key.keyQuery.isEmpty()) {
         cnt.execute(insertSql(voucher, day, dialect));
-        ResultSet identity = cnt.query(keyQuery);
+        ResultSet identity = cnt.query(key.keyQuery);
         return recordNumber(identity.value(0));
     }
     ResultSet inserted = cnt.query(insertSql(voucher, day, dialect));
@@ -427,6 +444,18 @@ QList<StoredCoupon> VoucherStore::couponCandidatesOfDay(const QString& businessD
                         trimBlanks(fieldText(rows.value(2))),
                         StaffCouponRef::split(fieldText(rows.value(3))).trimmed(),
                         amountOfUnits(rows.value(4))});
+    return coupons;
+}
+
+QList<StoredCoupon> VoucherStore::couponCandidateRefsOfDay(const QString& businessDate) {
+    QList<StoredCoupon> coupons;
+    cnt.eachRow(couponCandidateRefsSql(cnt.dialect(), businessDate),
+                [&coupons](const FetchedRow& row) {
+                    StoredCoupon coupon;
+                    coupon.rno = recordNumber(row.value(0));
+                    coupon.ref = StaffCouponRef::split(fieldText(row.value(1))).trimmed();
+                    coupons.append(std::move(coupon));
+                });
     return coupons;
 }
 

@@ -109,6 +109,9 @@ public:
     // Every staff coupon, of any date, that may share its coupon with one of the day's, by date,
     // bill number and record number. Only a comparison of the fields tells which do.
     QList<StoredCoupon> couponCandidatesOfDay(const QString& businessDate);
+    // The same records with their numbers and coupon fields alone, in no order: all the
+    // listing's marks need.
+    QList<StoredCoupon> couponCandidateRefsOfDay(const QString& businessDate);
     // Whether the company and coupon number of `payRef` (a staff coupon's PAY_REF as stored) are
     // also stored on a record other than `rno`.
     bool couponStoredElsewhere(const QString& payRef, qint64 rno);
@@ -132,6 +135,7 @@ public:
     static QString giftVoucherSumsSql(const QString& businessDate);
     static QString dayStaffCouponsSql(const QString& businessDate);
     static QString couponCandidatesSql(const Dialect& dialect, const QString& businessDate);
+    static QString couponCandidateRefsSql(const Dialect& dialect, const QString& businessDate);
     static QString otherCouponRecordsSql(const Dialect& dialect, const QString& payRef, qint64 rno);
     static QString marksSql(const QString& businessDate);
 

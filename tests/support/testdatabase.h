@@ -52,6 +52,9 @@ public:
     // A trigger that refuses every change of an ORN_TK amount, as a host's may. The table must
     // exist.
     void refuseAmountChanges();
+    // An after-insert trigger on ORN_TK writing a table INSERT_JOURNAL keyed from 1000, as a
+    // host's own bookkeeping might.
+    void keepInsertJournal();
     // Another program holding ORN_TK against every writer (and, on PostgreSQL, every reader)
     // until releaseLock().
     void lockVoucherTable();

@@ -319,19 +319,16 @@ private slots:
         QCOMPARE(second.records[1].bill, QString());
     }
 
-    // What the staff-coupon page marks when it lists the day: the same coupons as the report.
+    // What the staff-coupon page marks when it lists the day: the records of the report's
+    // repeated coupons, and no other.
     void repeatedCouponsOfTheDayAlone() {
         load(busyDay());
-        const QList<RepeatedCoupon> repeated = repeatedCouponsOfDay(sharedConnection(), kDay);
-        const DayReport r = report();
-        QCOMPARE(repeated.size(), r.repeatedCoupons.size());
-        for (qsizetype i = 0; i < repeated.size(); ++i) {
-            QCOMPARE(repeated[i].company, r.repeatedCoupons[i].company);
-            QCOMPARE(repeated[i].coupon, r.repeatedCoupons[i].coupon);
-            QCOMPARE(repeated[i].records.size(), r.repeatedCoupons[i].records.size());
-            for (const CouponRecord& record : repeated[i].records)
-                QVERIFY(record.rno > 0);
-        }
+        QSet<qint64> expected;
+        for (const RepeatedCoupon& coupon : report().repeatedCoupons)
+            for (const CouponRecord& record : coupon.records)
+                expected.insert(record.rno);
+        QCOMPARE(expected.size(), 4);
+        QCOMPARE(recordsOfRepeatedCoupons(sharedConnection(), kDay), expected);
     }
 
     // After a save: the saved record's coupon on any other record, whatever its date and staff.

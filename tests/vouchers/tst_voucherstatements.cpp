@@ -120,8 +120,7 @@ private slots:
         QTest::newRow("other server") << DatabaseKind::Other << sqlServer;
         QTest::newRow("PostgreSQL")
             << DatabaseKind::PostgreSql << kInsertColumns + kInsertValues + "RETURNING RNo";
-        QTest::newRow("SQLite") << DatabaseKind::Sqlite
-                                << kInsertColumns + kInsertValues + "RETURNING RNo";
+        QTest::newRow("SQLite") << DatabaseKind::Sqlite << kInsertColumns + kInsertValues;
     }
 
     void insertStatement() {

@@ -82,12 +82,12 @@ private slots:
         QCOMPARE(recorder.statements,
                  VoucherStore::createTableStatements(sharedConnection().dialect()));
         QVERIFY(store->tableExists());
-        QCOMPARE(indexNames().size(), 6);
+        QCOMPARE(indexNames().size(), 7);
         QVERIFY(!store->createTable()); // it exists: nothing is created twice
         QVERIFY(errorLog().isEmpty());  // neither routine logs
     }
 
-    // A table an older program made has three indexes; the missing three are added once.
+    // A table an older program made has three indexes; the missing ones are added once.
     void missingIndexesAdded() {
         const QStringList statements =
             VoucherStore::createTableStatements(sharedConnection().dialect());
@@ -95,9 +95,9 @@ private slots:
             sharedConnection().execute(statements.at(i));
         QCOMPARE(indexNames().size(), 3);
         store->addMissingIndexes();
-        QCOMPARE(indexNames().size(), 6);
+        QCOMPARE(indexNames().size(), 7);
         store->addMissingIndexes(); // already there: nothing happens, nothing is logged
-        QCOMPARE(indexNames().size(), 6);
+        QCOMPARE(indexNames().size(), 7);
         QVERIFY(errorLog().isEmpty());
     }
 
@@ -124,6 +124,23 @@ private slots:
         QCOMPARE(row.value(4).toString(), QString());
         QCOMPARE(row.value(5).toString(), QStringLiteral("001"));
         QVERIFY(!row.value(6).isNull()); // stamped by the server
+    }
+
+    // A host may keep a trigger on ORN_TK that writes a keyed table of its own: the number an
+    // insert gives back is still that of its own row.
+    void insertNumberIsItsOwnRowsUnderATrigger() {
+        QVERIFY(store->createTable());
+        db->keepInsertJournal();
+        Voucher first = giftVoucher(QStringLiteral("A0001"), "100");
+        Voucher second = giftVoucher(QStringLiteral("A0002"), "200");
+        QVERIFY(store->insert(first, kDay));
+        QVERIFY(store->insert(second, kDay));
+        for (const Voucher& voucher : {first, second})
+            QCOMPARE(db->scalar(QStringLiteral("SELECT RNo FROM ORN_TK WHERE CheckSeq = '%1'")
+                                    .arg(voucher.bill))
+                         .toLongLong(),
+                     *voucher.rno);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM INSERT_JOURNAL").toInt(), 2);
     }
 
     // The day's listing gives typed vouchers back exactly as they were stored.
