@@ -100,7 +100,9 @@ private slots:
                 " CREATE  INDEX IDX_ORN_TK_DAY ON ORN_TK(CheckDate, CheckSeq, PAY_CODE) "),
             QStringLiteral(" CREATE  INDEX IDX_ORN_TK_PAY_REF ON ORN_TK(PAY_CODE, PAY_REF) "),
             QStringLiteral(
-                " CREATE  INDEX IDX_ORN_TK_COUPON ON ORN_TK((SUBSTRING(PAY_REF, 11, 6))) ")};
+                " CREATE  INDEX IDX_ORN_TK_COUPON ON ORN_TK((SUBSTRING(PAY_REF, 11, 6))) "),
+            QStringLiteral(" CREATE  INDEX IDX_ORN_TK_DAY_COUPON ON ORN_TK(CheckDate, "
+                           "(UPPER(PAY_CODE)), (SUBSTRING(PAY_REF, 11, 6))) ")};
         QCOMPARE(VoucherStore::createTableStatements(Dialect(kind)), expected);
     }
 
