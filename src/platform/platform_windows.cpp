@@ -201,13 +201,34 @@ AccessFile::AccessFile()
 
 AccessFile::~AccessFile() = default;
 
+namespace {
+
+// The Access driver installed for 64-bit programs: the Access Database Engine's, or the same
+// engine under Jet's older name. Windows' own Jet driver serves 32-bit programs only.
+QString accessDriver() {
+    const QStringList installed = installedOdbcDrivers();
+    for (const char* name :
+         {"Microsoft Access Driver (*.mdb, *.accdb)", "Microsoft Access Driver (*.mdb)"})
+        if (installed.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return QLatin1String(name);
+    return QString();
+}
+
+} // namespace
+
 void AccessFile::open(const QString& path) {
     handles = std::make_unique<Handles>();
+    const QString driver = accessDriver();
+    if (driver.isEmpty())
+        throw Failure{kUnrecognisedFile,
+                      QStringLiteral("未安裝 Access 的 ODBC 驅動程式 (Microsoft Access Database "
+                                     "Engine)，無法開啟 Access 資料庫: ") +
+                          path};
     const QString name = QStringLiteral("AccessFile-%1").arg(quintptr(this));
     {
         QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-        file.setDatabaseName(QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=") +
-                             QDir::toNativeSeparators(path) + QStringLiteral(";ReadOnly=1;"));
+        file.setDatabaseName(QStringLiteral("DRIVER={%1};DBQ=%2;ReadOnly=1;")
+                                 .arg(driver, QDir::toNativeSeparators(path)));
         if (!file.open()) {
             file = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);

@@ -5,6 +5,7 @@
 #include "base/big5.h"
 #include "base/globals.h"
 #include "base/settingsfile.h"
+#include "db/connectionstring.h"
 #include "db/dialect.h"
 #include "fakeplatform.h"
 #include "start/selfcheck.h"
@@ -20,6 +21,16 @@
 #include <QTest>
 
 namespace {
+
+// POSIX systems read Access files through libmdb, linked in; Windows through an ODBC driver of
+// the Access Database Engine, which Wine does not have.
+bool accessReadable() {
+#ifdef Q_OS_WIN
+    return !installedOdbcDrivers().filter(QStringLiteral("Microsoft Access Driver")).isEmpty();
+#else
+    return true;
+#endif
+}
 
 // A loopback port nothing listens on: the first one, reserved and never served here.
 constexpr int kClosedPort = 1;
@@ -307,8 +318,10 @@ void SelfCheckTest::catalogueNamesItsKind_data() {
                                      << Verdict::Ok << "，SQLite 資料庫，有資料表 Msg，可開啟";
     QTest::newRow("SQLite without Msg") << "CREATE TABLE Other (MsgID varchar(30))" << Verdict::Note
                                         << "，SQLite 資料庫，沒有可查詢的資料表 Msg: ";
-    QTest::newRow("Access without Msg") << ROZAV_ACCESS_FIXTURES "/sample-jet4.mdb" << Verdict::Note
-                                        << "，Access 資料庫，沒有可查詢的資料表 Msg: ";
+    QTest::newRow("Access without Msg")
+        << ROZAV_ACCESS_FIXTURES "/sample-jet4.mdb" << Verdict::Note
+        << (accessReadable() ? "，Access 資料庫，沒有可查詢的資料表 Msg: "
+                             : " 無法開啟: 未安裝 Access 的 ODBC 驅動程式");
     QTest::newRow("text file") << "" << Verdict::Note << " 無法開啟: 訊息檔不是 Access 或 SQLite";
 }
 
