@@ -6,8 +6,12 @@
 # Programs the test copies elsewhere (a program folder of its own) find the DLLs and the Qt
 # plugins of the build folder through the search path.
 set -uo pipefail
+# Wine keeps the QT_ variables of the Unix side away from Windows programs (they belong to the
+# host's Qt); WINEQT_... reach them as QT_....
 folder=$(cd "$(dirname "$1")" && pwd)
-export WINEPATH="Z:${folder//\//\\}" QT_PLUGIN_PATH="Z:${folder//\//\\}"
+export WINEPATH="Z:${folder//\//\\}" WINEQT_PLUGIN_PATH="Z:${folder//\//\\}"
+[ -z "${QT_QPA_PLATFORM:-}" ] || export WINEQT_QPA_PLATFORM=$QT_QPA_PLATFORM
+[ ! -d "$folder/fonts" ] || export WINEQT_QPA_FONTDIR="Z:${folder//\//\\}\\fonts"
 log=$(mktemp --suffix=.txt)
 trap 'rm -f "$log"' EXIT
 wine "$@" -o "Z:${log//\//\\},txt"

@@ -14,7 +14,16 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i
   wineserver -w
 fi
-# One Wine server for the whole run instead of one started for each test program.
+# The offscreen platform of the Qt for Windows reads its fonts from one folder
+# (QT_QPA_FONTDIR, scripts/windows/run-test.sh) instead of the system's: the host's fonts the
+# window tests measure with, gathered there.
+mkdir -p "$build_dir/fonts"
+find /usr/share/fonts/truetype/{arphic,dejavu,liberation} -name '*.tt[cf]' \
+  -exec ln -sf {} "$build_dir/fonts/" \; 2>/dev/null || true
+# One Wine server for the whole run instead of one started for each test program. Its services
+# start with the first program run and stay: started here, away from ctest's output, which
+# would otherwise wait on them to the first test's time-out.
 wineserver -p
 trap 'wineserver -k' EXIT
+wine cmd /c exit </dev/null >/dev/null 2>&1
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" "$@" 2>&1 | tee "$build_dir/ctest.log"

@@ -86,6 +86,18 @@ private slots:
         QTEST(ReadIni(iniPath(), QStringLiteral("PARAM"), key), "value");
     }
 
+    // Before the catalogue is held open: Windows lets no file in use be replaced.
+    void seedingAgainReplacesTheFile() {
+        const int before = rows(QStringLiteral("SELECT * FROM ORDERI")).size();
+        sharedConnection().close();
+        QCOMPARE(runSeeder({QStringLiteral("--sqlite"), folder.filePath(QStringLiteral("demo.db")),
+                            QStringLiteral("--ini"), iniPath()}),
+                 0);
+        sharedConnection().open(
+            ReadIni(iniPath(), QStringLiteral("PARAM"), QStringLiteral("GCNT")));
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM ORDERI")).size(), before);
+    }
+
     // The first start on the demo outlet shows no box: its catalogue opens, read-only, and stays
     // as the seeder left it (no log or journal made beside it).
     void catalogueOpensWithoutABox() {
@@ -164,17 +176,6 @@ private slots:
             QVERIFY(company.at(0).toString().size() <= 4);
             QVERIFY(!company.at(1).toString().isEmpty());
         }
-    }
-
-    void seedingAgainReplacesTheFile() {
-        const int before = rows(QStringLiteral("SELECT * FROM ORDERI")).size();
-        sharedConnection().close();
-        QCOMPARE(runSeeder({QStringLiteral("--sqlite"), folder.filePath(QStringLiteral("demo.db")),
-                            QStringLiteral("--ini"), iniPath()}),
-                 0);
-        sharedConnection().open(
-            ReadIni(iniPath(), QStringLiteral("PARAM"), QStringLiteral("GCNT")));
-        QCOMPARE(rows(QStringLiteral("SELECT * FROM ORDERI")).size(), before);
     }
 
     void wrongUseIsRefused_data() {

@@ -35,14 +35,18 @@ public:
     }
 
     QString folder() const { return programFolder.path(); }
-    QString programFile() const { return programFolder.filePath("ROZAV"); }
+    QString programFile() const { return programFolder.filePath("ROZAV" + executableSuffix()); }
     QString lockFile() const { return QDir(session).filePath("ROZAV.lock"); }
     QString sessionFolder() const { return session; }
 
     void start(const QString& workingFolder, const QStringList& arguments = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // The session's own folder: the runtime folder on POSIX systems, the temporary folder
+        // on Windows.
         environment.insert("XDG_RUNTIME_DIR", session);
+        environment.insert("TMP", QDir::toNativeSeparators(session));
+        environment.insert("TEMP", QDir::toNativeSeparators(session));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(workingFolder);
         process.start(programFile(), arguments);

@@ -178,7 +178,7 @@ private slots:
     }
 
     void headerAndStatusAfterLoad() {
-        QFile programFile(folder->filePath(QStringLiteral("ROZAV")));
+        QFile programFile(folder->filePath(QStringLiteral("ROZAV") + executableSuffix()));
         QVERIFY(programFile.open(QIODevice::WriteOnly));
         programFile.close();
         QVERIFY(VoucherStore(sharedConnection()).createTable());
