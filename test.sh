@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the PostgreSQL server the integration tests need,
 # and runs every test; then runs every test again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan/), and gives each fuzz target a short run.
-# Ends with a summary of the three stages, also when one of them fails (the exit status is then 1).
+# UndefinedBehaviorSanitizer (build-asan/), gives each fuzz target a short run, and cross-builds
+# the Windows program and its tests (build-windows/) and runs those tests under Wine.
+# Ends with a summary of the stages, also when one of them fails (the exit status is then 1).
 #   ROZAV_QUICK=1 ./test.sh        only the first stage, for a quick check while developing
 #   ROZAV_FUZZ_RUNS=n ./test.sh    executions per fuzz target (default 2000)
 set -euo pipefail
@@ -29,10 +30,10 @@ failed=() # the stages that failed: the stages after one still run, and the summ
 run_tests() {
   ctest --test-dir "$1" --output-on-failure -j"$(nproc)" 2>&1 | tee "$1/ctest.log"
 }
-# "38 passed of 38" from ctest's closing line.
+# "37 passed, 1 failed" from ctest's closing line.
 tests_passed() {
   sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\2 \1/p' \
-    "$1/ctest.log" | awk '{ printf "%d passed of %d", $1 - $2, $1 }'
+    "$1/ctest.log" | awk '{ printf "%d passed, %d failed", $1 - $2, $2 }'
 }
 stage_time() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
@@ -78,6 +79,23 @@ if [ "$quick" != 1 ]; then
     $1 == "total" { print n, $2, $3 }' build-fuzz/run.log) || true
   summary+=("fuzzing, $fuzz_runs runs a target"
     "$targets targets, $executions executions, $crashes crashes ($(stage_time $fuzz_time))")
+
+  # The Windows build needs the Qt for Windows of the shared toolchains (scripts/windows/; its
+  # first use unpacks it). It has no PostgreSQL, so neither have its tests (tests/CMakeLists.txt).
+  stage="Windows tests under Wine"
+  start=$SECONDS
+  if ! missing=$(scripts/windows/qt-prefix.sh build-windows 2>&1 >/dev/null); then
+    summary+=("$stage" "skipped: $missing")
+  elif ! scripts/windows/build.sh build-windows; then
+    failed+=("$stage")
+    summary+=("$stage" "build failed ($(stage_time $((SECONDS - start))))")
+  else
+    windows_build_time=$((SECONDS - start))
+    start=$SECONDS
+    scripts/windows/test.sh build-windows || failed+=("$stage")
+    summary+=("$stage" "$(tests_passed build-windows) ($(stage_time $windows_build_time) build, \
+$(stage_time $((SECONDS - start))) run)")
+  fi
 fi
 
 echo
