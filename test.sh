@@ -2,7 +2,8 @@
 # Installs what is missing, builds, starts the PostgreSQL server the integration tests need,
 # and runs every test; then runs every test again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), gives each fuzz target a short run, and cross-builds
-# the Windows program and its tests (build-windows/) and runs those tests under Wine.
+# the Windows program and its tests (build-windows/), runs those tests under Wine and tries the
+# Windows installer there.
 # Ends with a summary of the stages, also when one of them fails (the exit status is then 1).
 #   ROZAV_QUICK=1 ./test.sh        only the first stage, for a quick check while developing
 #   ROZAV_FUZZ_RUNS=n ./test.sh    executions per fuzz target (default 2000)
@@ -95,6 +96,16 @@ if [ "$quick" != 1 ]; then
     scripts/windows/test.sh build-windows || failed+=("$stage")
     summary+=("$stage" "$(tests_passed build-windows) ($(stage_time $windows_build_time) build, \
 $(stage_time $((SECONDS - start))) run)")
+    # The installer made and tried on a fresh Wine prefix: installed silently, then the installed
+    # program's --version, and --check on a demo outlet the installed seeder makes.
+    start=$SECONDS
+    if scripts/windows/installer-test.sh build-windows; then
+      outcome="installed, --version and --check on the demo outlet"
+    else
+      outcome="failed"
+      failed+=("Windows installer")
+    fi
+    summary+=("Windows installer under Wine" "$outcome ($(stage_time $((SECONDS - start))))")
   fi
 fi
 
