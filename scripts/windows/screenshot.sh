@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The picture of the Windows build's main window in the README: ROZAV.exe under Wine on a
 # virtual display (Xvfb), on a demo outlet made by the Windows seeder, with the automatic read
-# switched on in the registry so the window opens with the day read.
+# switched on in the registry so the window opens with the day read, shown on its page 禮券
+# (a click on the tab through the X server's test extension).
 #   scripts/windows/screenshot.sh [build folder] [picture]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -18,36 +19,53 @@ cp -r "$build_dir"/{platforms,sqldrivers,styles,imageformats} "$outlet"/
 wine "$outlet/rozav_seed.exe" --sqlite "Z:${outlet//\//\\}\\demo.db" --ini "Z:${outlet//\//\\}\\ROZAV.INI"
 wine reg add 'HKCU\Software\VB and VBA Program Settings\QD35\ROZAV' /v chkAutoRead /t REG_SZ /d Y /f
 
-Xvfb :77 -screen 0 1024x768x24 -nolisten tcp &
+Xvfb :77 -screen 0 1024x768x24 -br -nolisten tcp &
 xvfb=$!
 export DISPLAY=:77
 sleep 2
 wine "$outlet/ROZAV.exe" &
 sleep "${ROZAV_SCREENSHOT_WAIT:-40}"
-xwd -root -silent >"$outlet/screen.xwd"
-# XWD (24 or 32 bits a pixel, as Xvfb writes it at depth 24) to PNG.
-python3 - "$outlet/screen.xwd" "$picture" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-h = struct.unpack('>25I', data[:100])
-header, width, height, order, bpp, line, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
-masks = h[14:17]
-assert bpp in (24, 32), bpp
-size, endian = bpp // 8, 'little' if order == 0 else 'big'
-pixels = data[header + 12 * ncolors:]
-shifts = [(m & -m).bit_length() - 1 for m in masks]
-rows = []
-for y in range(height):
-    row = bytearray(b'\0')
-    for x in range(width):
+# The root window grabbed with xwd, as PNG cut to what is not the black root: the program's
+# window. The tab 禮券 is clicked where it lies in that window, and the window grabbed again.
+python3 - "$picture" <<'PY'
+import ctypes, struct, subprocess, sys, time, zlib
+
+def grab():
+    data = subprocess.run(['xwd', '-root', '-silent'], check=True, capture_output=True).stdout
+    h = struct.unpack('>25I', data[:100])
+    header, width, height, order, bpp, line, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+    assert bpp in (24, 32), bpp  # as Xvfb writes depth 24
+    masks = h[14:17]
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    size, endian = bpp // 8, 'little' if order == 0 else 'big'
+    pixels = data[header + 12 * ncolors:]
+    def pixel(x, y):
         start = y * line + x * size
         p = int.from_bytes(pixels[start:start + size], endian)
-        row += bytes(((p & m) >> s) & 0xFF for m, s in zip(masks, shifts))
-    rows.append(bytes(row))
+        return bytes(((p & m) >> s) & 0xFF for m, s in zip(masks, shifts))
+    return width, height, pixel
+
+width, height, pixel = grab()
+shown = [(x, y) for y in range(0, height, 2) for x in range(0, width, 2) if any(pixel(x, y))]
+left, top = min(x for x, _ in shown), min(y for _, y in shown)
+right, bottom = min(max(x for x, _ in shown) + 2, width), min(max(y for _, y in shown) + 2, height)
+
+x11, xtst = ctypes.CDLL('libX11.so.6'), ctypes.CDLL('libXtst.so.6')
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = ctypes.c_void_p(x11.XOpenDisplay(None))
+xtst.XTestFakeMotionEvent(display, 0, left + 116, top + 45, 0)  # the tab 禮券
+xtst.XTestFakeButtonEvent(display, 1, True, 0)
+xtst.XTestFakeButtonEvent(display, 1, False, 0)
+x11.XFlush(display)
+time.sleep(5)
+
+_, _, pixel = grab()
+rows = [b'\0' + b''.join(pixel(x, y) for x in range(left, right)) for y in range(top, bottom)]
 def chunk(kind, body):
     return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
-png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+png = b'\x89PNG\r\n\x1a\n'
+png += chunk(b'IHDR', struct.pack('>IIBBBBB', right - left, bottom - top, 8, 2, 0, 0, 0))
 png += chunk(b'IDAT', zlib.compress(b''.join(rows), 9)) + chunk(b'IEND', b'')
-open(sys.argv[2], 'wb').write(png)
+open(sys.argv[1], "wb").write(png)
 PY
 echo "$picture"
