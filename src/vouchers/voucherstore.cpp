@@ -39,10 +39,14 @@ QString createTableSql(const Dialect& dialect) {
 // The indexes: the three every ORN_TK has had, then the day's listing in its order and the
 // search for the records of one coupon.
 //
-// The repeat check looks for the records of a coupon by the characters 11 to 16 of PAY_REF, and
-// gathers those of the day's staff coupons first; where the kind indexes an expression both
-// expressions are indexed themselves, so neither reads the whole day. Elsewhere the check goes
-// by the pay code's index, as it always has.
+// The repeat check looks for the records of a coupon by the characters 11 to 16 of PAY_REF;
+// where the kind indexes an expression that expression itself is indexed. Elsewhere the check
+// goes by the pay code's index, as it always has.
+//
+// SQLite also gathers the day's staff coupons through an index of their own instead of reading
+// the whole day. PostgreSQL goes without: once such an index has taught it how many of a day's
+// records are staff coupons, its planner joins the whole history by hash instead of taking the
+// coupon index coupon by coupon (seen on 1,000,000 records: some thirty times slower).
 QStringList indexStatements(const Dialect& dialect) {
     const QString table = dialect.indexedTable(QStringLiteral("ORN_TK"));
     QStringList statements{
@@ -55,8 +59,9 @@ QStringList indexStatements(const Dialect& dialect) {
     if (dialect.indexesExpressions())
         statements << QStringLiteral(" CREATE  INDEX IDX_ORN_TK_COUPON ON %1((SUBSTRING(PAY_REF, "
                                      "11, 6))) ")
-                          .arg(table)
-                   << QStringLiteral(" CREATE  INDEX IDX_ORN_TK_DAY_COUPON ON %1(CheckDate, "
+                          .arg(table);
+    if (dialect.kind() == DatabaseKind::Sqlite)
+        statements << QStringLiteral(" CREATE  INDEX IDX_ORN_TK_DAY_COUPON ON %1(CheckDate, "
                                      "(UPPER(PAY_CODE)), (SUBSTRING(PAY_REF, 11, 6))) ")
                           .arg(table);
     return statements;
@@ -75,9 +80,10 @@ Voucher listedVoucher(const FetchedRow& record, const std::array<int, 6>& fields
     Voucher voucher;
     voucher.rno = recordNumber(record.value(fields[0]));
     voucher.bill = fieldText(record.value(fields[1]));
-    voucher.payCode = fieldText(record.value(fields[2])).toUpper() == QLatin1String("VR")
-                          ? PayCode::GiftVoucher
-                          : PayCode::StaffCoupon;
+    voucher.payCode =
+        fieldText(record.value(fields[2])).compare(QLatin1String("VR"), Qt::CaseInsensitive) == 0
+            ? PayCode::GiftVoucher
+            : PayCode::StaffCoupon;
     const QString payRef = fieldText(record.value(fields[3]));
     if (voucher.payCode == PayCode::GiftVoucher)
         voucher.reference = payRef;

@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(recorder.statements,
                  VoucherStore::createTableStatements(sharedConnection().dialect()));
         QVERIFY(store->tableExists());
-        QCOMPARE(indexNames().size(), 7);
+        QCOMPARE(indexNames().size(), indexCount());
         QVERIFY(!store->createTable()); // it exists: nothing is created twice
         QVERIFY(errorLog().isEmpty());  // neither routine logs
     }
@@ -95,9 +95,9 @@ private slots:
             sharedConnection().execute(statements.at(i));
         QCOMPARE(indexNames().size(), 3);
         store->addMissingIndexes();
-        QCOMPARE(indexNames().size(), 7);
+        QCOMPARE(indexNames().size(), indexCount());
         store->addMissingIndexes(); // already there: nothing happens, nothing is logged
-        QCOMPARE(indexNames().size(), 7);
+        QCOMPARE(indexNames().size(), indexCount());
         QVERIFY(errorLog().isEmpty());
     }
 
@@ -526,6 +526,9 @@ private:
             names << row.value(0).toString();
         return names;
     }
+
+    // Six indexes on both kinds, and on SQLite one for the day's staff coupons.
+    int indexCount() const { return databaseKind == TestDatabase::Kind::SQLite ? 7 : 6; }
 
     TestDatabase::Kind databaseKind = TestDatabase::Kind::SQLite;
     std::unique_ptr<QTemporaryDir> folder;
