@@ -21,9 +21,13 @@ mkdir -p "$build_dir/fonts"
 find /usr/share/fonts/truetype/{arphic,dejavu,liberation} -name '*.tt[cf]' \
   -exec ln -sf {} "$build_dir/fonts/" \; 2>/dev/null || true
 # One Wine server for the whole run instead of one started for each test program. Its services
-# start with the first program run and stay: started here, away from ctest's output, which
-# would otherwise wait on them to the first test's time-out.
+# start with the first program run and stay: started here by the first one (reg), away from
+# ctest's output, which would otherwise wait on them to the first test's time-out.
 wineserver -p
 trap 'wineserver -k' EXIT
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# Windows has its "SQL Server" ODBC driver; Wine has none. The connection-string tests map to
+# it and connect to nothing: its name is registered as Windows has it, in the 64-bit view of the
+# registry (wine starts the 32-bit reg).
+wine reg add 'HKLM\Software\ODBC\ODBCINST.INI\ODBC Drivers' /v 'SQL Server' /t REG_SZ \
+  /d Installed /f /reg:64 </dev/null >/dev/null 2>&1
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" "$@" 2>&1 | tee "$build_dir/ctest.log"

@@ -84,11 +84,10 @@ void requireQtDriver(const QString& driver, const char* package) {
                           .arg(driver, QLatin1String(package)));
 }
 
-void requireOdbcDriver(const QString& driver, const char* package) {
+void requireOdbcDriver(const QString& driver, const QString& package) {
     requireQtDriver(QStringLiteral("QODBC"), "libqt6sql6-odbc");
     if (!installedOdbcDrivers().contains(driver, Qt::CaseInsensitive))
-        throw missing(QStringLiteral("未安裝 ODBC 驅動程式 %1 (套件 %2)")
-                          .arg(driver, QLatin1String(package)));
+        throw missing(QStringLiteral("未安裝 ODBC 驅動程式 %1 (套件 %2)").arg(driver, package));
 }
 
 // Windows paths in the settings file: backslashes, and relative to the program's folder.
@@ -99,7 +98,8 @@ QString filePath(const QString& source) {
 }
 
 DriverSettings sqlServer(const Parts& parts, int timeout) {
-    requireOdbcDriver(QStringLiteral("FreeTDS"), "tdsodbc");
+    const SqlServerDriver driver = sqlServerDriver();
+    requireOdbcDriver(driver.name, driver.package);
     // "host", "host,port", "tcp:host,port" or "host\instance".
     QString server = parts.value(kServerKeys);
     if (server.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
@@ -114,16 +114,20 @@ DriverSettings sqlServer(const Parts& parts, int timeout) {
         server.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
         server = QStringLiteral("localhost");
 
-    QString odbc =
-        QStringLiteral("DRIVER={FreeTDS};") + odbcAttribute(QStringLiteral("SERVER"), server);
-    if (!port.isEmpty())
-        odbc += odbcAttribute(QStringLiteral("PORT"), port);
+    QString odbc = odbcDriver(driver.name);
+    if (port.isEmpty())
+        odbc += odbcAttribute(QStringLiteral("SERVER"), server);
+    else if (driver.portApart)
+        odbc += odbcAttribute(QStringLiteral("SERVER"), server) +
+                odbcAttribute(QStringLiteral("PORT"), port);
+    else
+        odbc += odbcAttribute(QStringLiteral("SERVER"), server + QLatin1Char(',') + port);
     const QString database = parts.value(kDatabaseKeys);
     if (!database.isEmpty())
         odbc += odbcAttribute(QStringLiteral("DATABASE"), database);
     odbc += odbcAttribute(QStringLiteral("UID"), parts.value(kUserKeys)) +
             odbcAttribute(QStringLiteral("PWD"), parts.value(kPasswordKeys)) +
-            QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+            driver.extraAttributes;
     return odbcSettings(odbc, timeout);
 }
 
@@ -189,7 +193,7 @@ DriverSettings sqlite(const Parts& parts) {
 }
 
 DriverSettings access(const Parts& parts, int timeout) {
-    requireOdbcDriver(QStringLiteral("MDBTools"), "odbc-mdbtools");
+    requireOdbcDriver(QStringLiteral("MDBTools"), QStringLiteral("odbc-mdbtools"));
     const QString path = filePath(parts.value({"Data Source"}));
     if (!QFileInfo(path).isFile())
         throw Failure{-2147467259, QStringLiteral("找不到資料庫檔案: ") + path};

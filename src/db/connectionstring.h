@@ -47,3 +47,13 @@ DriverSettings mapConnectionString(const QString& connectionString, int connectT
 // The ODBC drivers registered with the driver manager (odbcinst.ini; on Windows the
 // registry), by the system's part of the platform layer.
 QStringList installedOdbcDrivers();
+
+// The ODBC driver that serves Provider=SQLOLEDB on this system, also by the platform layer:
+// FreeTDS on POSIX systems, Windows' own "SQL Server" driver there.
+struct SqlServerDriver {
+    QString name;
+    QString package;         // where it comes from, for the message when it is missing
+    bool portApart;          // PORT=n (FreeTDS), or SERVER=host,n as Windows' driver takes it
+    QString extraAttributes; // what the driver needs besides the server and the login
+};
+SqlServerDriver sqlServerDriver();

@@ -112,6 +112,12 @@ AppendOpening openForAppending(QFile& file) {
 // A POSIX terminal takes the locale's encoding, UTF-8.
 void useUtf8Console() {}
 
+// FreeTDS speaks the protocol version of SQL Server 2008 on and hands the text over as UTF-8.
+SqlServerDriver sqlServerDriver() {
+    return {QStringLiteral("FreeTDS"), QStringLiteral("tdsodbc"), true,
+            QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;")};
+}
+
 // unixODBC's driver manager.
 QStringList installedOdbcDrivers() {
     char buffer[16384] = {};

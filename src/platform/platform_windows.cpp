@@ -104,6 +104,11 @@ void useUtf8Console() {
     SetConsoleOutputCP(CP_UTF8);
 }
 
+// The driver every Windows has (sqlsrv32); Qt's ODBC driver talks Unicode to it.
+SqlServerDriver sqlServerDriver() {
+    return {QStringLiteral("SQL Server"), QStringLiteral("Windows 的 sqlsrv32"), false, QString()};
+}
+
 QStringList installedOdbcDrivers() {
     wchar_t buffer[16384] = {};
     if (!SQLGetInstalledDriversW(buffer, WORD(std::size(buffer) - 1), nullptr))

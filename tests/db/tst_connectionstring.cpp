@@ -53,25 +53,7 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("options");
-        const QString tds = QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
         const QString odbcTimeout = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10");
-        QTest::newRow("SQL Server with port")
-            << "Provider=SQLOLEDB.1;Data Source=POSSRV,1433;Initial Catalog=POS;User ID=sa;"
-               "Password=\"p;w\""
-            << "QODBC"
-            << "DRIVER={FreeTDS};SERVER=POSSRV;PORT=1433;DATABASE=POS;UID=sa;PWD={p;w};" + tds << ""
-            << 0 << ""
-            << "" << odbcTimeout;
-        QTest::newRow("SQL Server, local, no password")
-            << "Provider=SQLOLEDB;Server=(local);Database=POS;UID=sa"
-            << "QODBC"
-            << "DRIVER={FreeTDS};SERVER=localhost;DATABASE=POS;UID=sa;PWD=;" + tds << "" << 0 << ""
-            << "" << odbcTimeout;
-        QTest::newRow("SQL Server instance")
-            << "Provider=SQLOLEDB;Data Source=tcp:SRV\\SQLEXPRESS;User ID=pos;Password=x"
-            << "QODBC"
-            << "DRIVER={FreeTDS};SERVER=SRV\\SQLEXPRESS;UID=pos;PWD=x;" + tds << "" << 0 << ""
-            << "" << odbcTimeout;
         QTest::newRow("ODBC bridge, data source name")
             << "Provider=MSDASQL.1;Persist Security Info=False;Data Source=POSDSN;User ID=u;"
                "Password=p"
