@@ -7,15 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build_dir=${1:-build-windows}
 shift || true
-configure=()
-targets=()
-for argument in "$@"; do
-  if [[ $argument == -* ]]; then configure+=("$argument"); else targets+=(--target "$argument"); fi
-done
 qt=$(scripts/windows/qt-prefix.sh "$build_dir")
 # Qt's toolchain file adds the Qt for Windows and the host's moc, rcc and uic to the project's
-# own MinGW-w64 toolchain.
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+# own MinGW-w64 toolchain; the rest is the native build's (a later -D wins).
+scripts/build.sh "$build_dir" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" "${configure[@]}" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" "$@"

@@ -12,4 +12,7 @@ namespace Big5 {
 QByteArray fromUnicode(const QString& text);
 // Bytes that are no valid Big5 become U+FFFD; an incomplete last character is dropped.
 QString toUnicode(const QByteArray& bytes);
+// Whether every character of the text is ASCII, which Big5 keeps as one byte of its own:
+// such text is as many bytes as characters.
+bool isSingleByte(const QString& text);
 } // namespace Big5

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool isAscii(const QString& text) {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 bool isAscii(const QByteArray& bytes) {
     return std::all_of(bytes.cbegin(), bytes.cend(),
                        [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
@@ -22,8 +18,12 @@ bool isAscii(const QByteArray& bytes) {
 
 namespace Big5 {
 
+bool isSingleByte(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 QByteArray fromUnicode(const QString& text) {
-    return isAscii(text) ? text.toLatin1() : os::big5FromUnicode(text);
+    return isSingleByte(text) ? text.toLatin1() : os::big5FromUnicode(text);
 }
 
 QString toUnicode(const QByteArray& bytes) {

@@ -5,8 +5,6 @@
 
 #include <QStringBuilder>
 
-#include <algorithm>
-
 QString payCodeText(PayCode code) {
     return code == PayCode::StaffCoupon ? QStringLiteral("BE") : QStringLiteral("VR");
 }
@@ -33,9 +31,7 @@ QString StaffCouponRef::compose() const {
 StaffCouponRef StaffCouponRef::split(const QString& payRef) {
     // In single-byte text every character is one byte: the fields are cut where they stand,
     // without a round trip through Big5 (a listing cuts one reference per staff coupon).
-    const bool singleBytes =
-        std::all_of(payRef.cbegin(), payRef.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (singleBytes)
+    if (Big5::isSingleByte(payRef))
         return {payRef.mid(0, kCompanyBytes), payRef.mid(kCompanyBytes, kStaffBytes),
                 payRef.mid(kCompanyBytes + kStaffBytes, kCouponBytes)};
     const QByteArray bytes = Big5::fromUnicode(payRef);
